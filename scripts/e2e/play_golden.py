@@ -19,7 +19,10 @@
         breaks are compared by their texts, not their places, and the count of
         consoles in break in GPS trailers is not compared. Reading, GPS and
         segment records next to a "$STARTED" or "PAUSED" may differ, since the
-        program's keys arrive some milliseconds off the scenario's times; any other
+        program's keys arrive some milliseconds off the scenario's times. Each port
+        keeps its own order, but the order between ports is the order in which their
+        threads got the processor: a record of one port may stand a few records off
+        its place among another port's (see moved_across_ports); any other
         difference fails.
 """
 import difflib
@@ -241,6 +244,51 @@ def is_console_break(record):
     return record[0] == ord("X") and record[2:11] == b"CONN BRK " and record[1:2].isdigit()
 
 
+def stream(record):
+    """The port whose thread put the record in the file: a console's readings, or
+    the receiver (its sentence groups and the swath's segment records of its fix);
+    None for what the operator's keys wrote."""
+    kind = record[0]
+    if kind in TAGS:
+        return ("console", kind)
+    if kind in (ord("@"), ord("#"), ord("!"), ord("?"), ord('"'), ord("{")):
+        return ("gps",)
+    if kind == ord("X") and record[1:4] == b"$GP":
+        return ("gps",)
+    return None
+
+
+# How far a record may stand from its place among other ports' records: a fix's
+# records and a second of three consoles' readings. A port's thread that waits for
+# the processor behind the others on a loaded machine comes some hundred
+# milliseconds late, never a whole fix.
+MOVE_RECORDS = 32
+
+
+def moved_across_ports(expected, actual, deleted, inserted):
+    """Pairs each deleted expected record with an equal inserted actual record that
+    stands near its place (positions in expected's numbering), from a port
+    that keeps its order: no record of the same port lies between the two places.
+    Returns the pairs' count and the records left unpaired on each side."""
+    left_deleted, left_inserted = list(deleted), list(inserted)
+    pairs = 0
+    for i, where_i in list(left_deleted):
+        own = stream(expected[i])
+        if own is None:
+            continue
+        for n, (j, where_j) in enumerate(left_inserted):
+            if normalised(actual[j]) != normalised(expected[i]) or abs(where_j - where_i) > MOVE_RECORDS:
+                continue
+            lo, hi = sorted((where_i, where_j))
+            if any(stream(expected[k]) == own and k != i for k in range(lo, min(hi + 1, len(expected)))):
+                continue
+            left_inserted.pop(n)
+            left_deleted.remove((i, where_i))
+            pairs += 1
+            break
+    return pairs, left_deleted, left_inserted
+
+
 def compare(expected_path, actual_path):
     expected, actual = records(expected_path), records(actual_path)
     # A console break is written by the once-a-second watch, whose phase differs
@@ -268,6 +316,9 @@ def compare(expected_path, actual_path):
         # next fix: 16 segment records more.
         return any(lo - 48 <= m <= hi + 48 for m in marks)
 
+    # Records that differ away from a recording's edges: expected's deleted and
+    # actual's inserted, each with its place in expected's numbering.
+    deleted, inserted = [], []
     for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
         if op == "equal":
             continue
@@ -275,12 +326,18 @@ def compare(expected_path, actual_path):
         if all(is_boundary_kind(r) for r in changed) and (near(marks_a, i1, i2) or near(marks_b, j1, j2)):
             tolerated += len(changed)
             continue
-        problems.append(f"{op} expected {i1}..{i2} / actual {j1}..{j2}: "
-                        f"{[r[:16] for r in expected[i1:i2][:3]]} / {[r[:16] for r in actual[j1:j2][:3]]}")
+        deleted += [(i, i) for i in range(i1, i2)]
+        inserted += [(j, i1 + min(j - j1, max(i2 - i1 - 1, 0))) for j in range(j1, j2)]
+    moved, deleted, inserted = moved_across_ports(expected, actual, deleted, inserted)
+    for i, _ in deleted:
+        problems.append(f"expected record {i} is not in the program's file: {expected[i][:16]}")
+    for j, where in inserted:
+        problems.append(f"the program's record {j} is not expected (near expected {where}): {actual[j][:16]}")
     for p in problems:
         print("FAIL:", p)
     print(f"{len(expected)} expected records, {len(actual)} written by the program; "
           f"{tolerated} reading, GPS or segment records differ at the edges of a recording; "
+          f"{moved} stand a few records off their place among another port's; "
           + ("the same records otherwise" if not problems else f"{len(problems)} differences"))
     return 1 if problems else 0
 
