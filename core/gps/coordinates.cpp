@@ -74,41 +74,59 @@ int UtmZoneOfLongitude(double longitude) {
     return 1;
 }
 
-void GeodeticToUtm(double latitude, double longitude, int& zone, double& northing, double& easting,
-                   int keepZone) {
+namespace {
+
+// The ellipsoid's semi-minor axis.
+double SemiMinorAxis() {
     const double a = SemiMajorAxis;
     const double f = Flattening;
-    const double phi = latitude * InputDegreesToRadians;
-    const double lambda = longitude * InputDegreesToRadians;
+    return (1.0 / f - 1.0) * a / (1.0 / f);
+}
 
-    const double b = (1.0 / f - 1.0) * a / (1.0 / f);
-    const double e2 = (a * a - b * b) / (a * a);
-    const double ep2 = (a * a - b * b) / (b * b);
+// The meridian arc from the equator to latitude phi (radians), by Helmert's
+// series in n.
+double MeridianArc(double phi) {
+    const double a = SemiMajorAxis;
+    const double b = SemiMinorAxis();
     const double n = (a - b) / (a + b);
     const double n2 = n * n;
     const double n3 = n2 * n;
     const double n4 = n3 * n;
     const double n5 = n4 * n;
-
-    // Meridian arc (Helmert's series in n).
     const double A = a * (1.0 - n + 5.0 / 4.0 * (n2 - n3) + 81.0 / 64.0 * (n4 - n5));
     const double B = 3.0 / 2.0 * a * (n - n2 + 7.0 / 8.0 * (n3 - n4) + 55.0 / 64.0 * n5);
     const double C = 15.0 / 16.0 * a * (n2 - n3 + 3.0 / 4.0 * (n4 - n5));
     const double D = 35.0 / 48.0 * a * (n3 - n4 + 11.0 / 16.0 * n5);
     const double E = 315.0 / 512.0 * a * (n4 - n5);
-    const double S = A * phi - B * std::sin(2.0 * phi) + C * std::sin(4.0 * phi) - D * std::sin(6.0 * phi) +
-                     E * std::sin(8.0 * phi);
+    return A * phi - B * std::sin(2.0 * phi) + C * std::sin(4.0 * phi) - D * std::sin(6.0 * phi) +
+           E * std::sin(8.0 * phi);
+}
 
-    if (keepZone == 0) zone = UtmZoneOfLongitude(longitude);
-
+// The longitude (radians) east of the zone's central meridian, taken the
+// short way round: zones 60 and 1 meet at the date line, and a survey kept in
+// one of them crosses it.
+double LongitudeFromCentralMeridian(double lambda, int zone) {
     // In floating point so that no zone passed in can overflow an int.
     const double lambda0 = (6.0 * zone - 183.0) * (std::atan(1.0) / 45.0);
-    // The longitude difference is taken the short way round: zones 60 and 1
-    // meet at the date line, and a survey kept in one of them crosses it.
     const double pi = 4.0 * std::atan(1.0);
     double p = lambda - lambda0;
     if (p > pi) p -= 2.0 * pi;
     if (p < -pi) p += 2.0 * pi;
+    return p;
+}
+
+}  // namespace
+
+void GeodeticToUtm(double latitude, double longitude, int& zone, double& northing, double& easting,
+                   int keepZone) {
+    const double a = SemiMajorAxis;
+    const double b = SemiMinorAxis();
+    const double e2 = (a * a - b * b) / (a * a);
+    const double ep2 = (a * a - b * b) / (b * b);
+    const double phi = latitude * InputDegreesToRadians;
+    const double S = MeridianArc(phi);
+    if (keepZone == 0) zone = UtmZoneOfLongitude(longitude);
+    const double p = LongitudeFromCentralMeridian(longitude * InputDegreesToRadians, zone);
 
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);

@@ -72,6 +72,43 @@ bool DecodeGsaDilution(std::string_view sentence, double& dilution) {
     return true;
 }
 
+namespace {
+
+// A latitude or longitude field, after its hemisphere's field in every mode.
+void TakeLatitudeOrLongitude(GpsFix& fix, bool latitude, bool present, std::string_view field,
+                             char hemisphereLetter) {
+    // A missing longitude cannot come with a valid hemisphere (its field
+    // follows the longitude in every mode), so treating it like a missing
+    // latitude only keeps the rule symmetric.
+    if (!present) fix.Valid = 0;
+    if (!fix.Valid) return;
+    const double degrees = GpsDegreesOf(field);
+    const std::string text(field);
+    if (latitude) {
+        fix.Latitude = degrees * fix.LatitudeSign;
+        fix.LatitudeDisplay = DecodeGeodeticDisplay(hemisphereLetter, text);
+    } else {
+        fix.Longitude = degrees * fix.LongitudeSign;
+        fix.LongitudeDisplay = DecodeGeodeticDisplay(hemisphereLetter, text);
+    }
+}
+
+// A northing or easting field in the display unit; false when it is too
+// large for that unit (no position then).
+bool TakeGridCoordinate(double& target, std::string_view field, bool totalStation, char unitLetter,
+                        int32_t displayUnits) {
+    double value = FieldNumber(field);
+    if (totalStation)
+        value = TotalStationToDisplayUnits(value, unitLetter, displayUnits);
+    else
+        value = MetresToDisplayUnits(value, displayUnits);
+    if (!std::isfinite(value)) return false;
+    target = value;
+    return true;
+}
+
+}  // namespace
+
 GpsFix DecodeGpsFix(std::string_view sentence, const NmeaModeTable& mode, int32_t displayUnits,
                     const GpsFix& previous) {
     GpsFix fix;
@@ -112,24 +149,11 @@ GpsFix DecodeGpsFix(std::string_view sentence, const NmeaModeTable& mode, int32_
             if (fix.LongitudeSign == 0) fix.Valid = 0;
             break;
         case GpsSlotLatitude:
-        case GpsSlotLongitude: {
-            // A missing longitude cannot come with a valid hemisphere (its
-            // field follows the longitude in every mode), so treating it like
-            // a missing latitude only keeps the rule symmetric.
-            if (!present) fix.Valid = 0;
-            if (!fix.Valid) break;
-            const bool latitude = mode.GpsFieldSlot[i] == GpsSlotLatitude;
-            const double degrees = GpsDegreesOf(field);
-            const std::string text(field);
-            if (latitude) {
-                fix.Latitude = degrees * fix.LatitudeSign;
-                fix.LatitudeDisplay = DecodeGeodeticDisplay(latitudeLetter, text);
-            } else {
-                fix.Longitude = degrees * fix.LongitudeSign;
-                fix.LongitudeDisplay = DecodeGeodeticDisplay(longitudeLetter, text);
-            }
+            TakeLatitudeOrLongitude(fix, true, present, field, latitudeLetter);
             break;
-        }
+        case GpsSlotLongitude:
+            TakeLatitudeOrLongitude(fix, false, present, field, longitudeLetter);
+            break;
         case GpsSlotDilution:
         case GpsSlotDilution2:
         case GpsSlotDilution3:
@@ -137,20 +161,9 @@ GpsFix DecodeGpsFix(std::string_view sentence, const NmeaModeTable& mode, int32_
             break;
         case GpsSlotNorthing:
         case GpsSlotEasting: {
-            if (!present) {
-                fix.Valid = 0;
-                break;
-            }
-            double value = FieldNumber(field);
-            if (mode.NmeaMode == NmeaModeTotalStation)
-                value = TotalStationToDisplayUnits(value, unitLetter, displayUnits);
-            else
-                value = MetresToDisplayUnits(value, displayUnits);
-            if (!std::isfinite(value)) {  // too large for the display unit: no position
-                fix.Valid = 0;
-                break;
-            }
-            (mode.GpsFieldSlot[i] == GpsSlotNorthing ? fix.Northing : fix.Easting) = value;
+            double& target = mode.GpsFieldSlot[i] == GpsSlotNorthing ? fix.Northing : fix.Easting;
+            const bool totalStation = mode.NmeaMode == NmeaModeTotalStation;
+            if (!present || !TakeGridCoordinate(target, field, totalStation, unitLetter, displayUnits)) fix.Valid = 0;
             break;
         }
         default:

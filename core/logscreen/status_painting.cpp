@@ -137,16 +137,22 @@ std::string ClockText(int32_t seconds) {
     return text;
 }
 
-StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, const LoggingLayout& creation) {
-    StatusTextLayout s;
-    const int32_t h = panes.ClientHeight;
-    const int32_t l = panes.LineHeight;
-    c.SetFont(FontChoice::Text);
-    const TextSize sample = c.TextExtent(BlockSample);
-    s.TextHeight = sample.Height;
-    const int32_t column = Width(c, FontChoice::Text, ColumnLabel);
-    const Rect& bar = creation.SpeedBar;
+namespace {
 
+// A field of the third `third` in row `row`: its label at the block's left,
+// its value box from valueX to right (never less than empty).
+StatusField FieldAt(const StatusTextLayout& s, int third, int row, int32_t valueX, int32_t right) {
+    StatusField f;
+    f.Label = {s.BlockX[third], s.RowY[row]};
+    f.Value = {valueX, s.RowY[row], std::max(valueX, right), s.RowY[row] + s.RowPitch};
+    return f;
+}
+
+// The five rows under the speed bar and the three thirds across it.
+void LayOutRows(StatusTextLayout& s, const TextSize& sample, int32_t clientHeight, int32_t lineHeight,
+                const Rect& bar) {
+    const int32_t h = clientHeight;
+    const int32_t l = lineHeight;
     // Rows L - 4 apart, or two pixels more than the text is high where the
     // room under the speed bar allows: at L - 4 a text as high as the pitch
     // puts one row's descenders (the "_" of a file name) against the next
@@ -160,35 +166,36 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
         s.ThirdX[i] = bar.Left + i * s.ThirdWidth;
         s.BlockX[i] = s.ThirdX[i] + (s.ThirdWidth - sample.Width) / 2;
     }
-    const int32_t pitch = s.RowPitch;
-    auto at = [&](int third, int row, int32_t valueX, int32_t right) {
-        StatusField f;
-        f.Label = {s.BlockX[third], s.RowY[row]};
-        f.Value = {valueX, s.RowY[row], std::max(valueX, right), s.RowY[row] + pitch};
-        return f;
-    };
+}
 
+// The first two thirds: the file and its totals, and the current line.
+void LayOutLineAndTotals(Canvas& c, StatusTextLayout& s, int32_t column) {
+    const int32_t pitch = s.RowPitch;
     // First third: file and totals, values 18 pixels right of the column
     // label, and never closer than LabelGap to the block's widest label.
     const int32_t firstValue =
         s.BlockX[0] + std::max(column + 18, WidestLabel(c, {"Tot. Stns:", "Tot. Lines:", "Tot. Length:", "Tot. Time:"}));
     const int32_t firstEnd = s.ThirdX[1] - 2;
     s.FileBox = {s.BlockX[0], s.RowY[0], std::max(s.BlockX[0], s.BlockX[1] - 4), s.RowY[0] + pitch};
-    s.TotalStations = at(0, 1, firstValue, firstEnd);
-    s.TotalLines = at(0, 2, firstValue, firstEnd);
-    s.TotalLength = at(0, 3, firstValue, firstEnd);
-    s.TotalTime = at(0, 4, firstValue, firstEnd);
+    s.TotalStations = FieldAt(s, 0, 1, firstValue, firstEnd);
+    s.TotalLines = FieldAt(s, 0, 2, firstValue, firstEnd);
+    s.TotalLength = FieldAt(s, 0, 3, firstValue, firstEnd);
+    s.TotalTime = FieldAt(s, 0, 4, firstValue, firstEnd);
 
     // Middle third: the current line, values 9 pixels right of the label.
     const int32_t middleValue =
         s.BlockX[1] + std::max(column + 9, WidestLabel(c, {"Curr. Line:", "Station:", "# of Stns:", "Length:", "Time:"}));
     const int32_t middleEnd = s.ThirdX[2] - 2;
-    s.CurrentLine = at(1, 0, middleValue, middleEnd);
-    s.Station = at(1, 1, middleValue, middleEnd);
-    s.LineStations = at(1, 2, middleValue, middleEnd);
-    s.LineLength = at(1, 3, middleValue, middleEnd);
-    s.LineTime = at(1, 4, middleValue, middleEnd);
+    s.CurrentLine = FieldAt(s, 1, 0, middleValue, middleEnd);
+    s.Station = FieldAt(s, 1, 1, middleValue, middleEnd);
+    s.LineStations = FieldAt(s, 1, 2, middleValue, middleEnd);
+    s.LineLength = FieldAt(s, 1, 3, middleValue, middleEnd);
+    s.LineTime = FieldAt(s, 1, 4, middleValue, middleEnd);
+}
 
+// The last third: the GPS block.
+void LayOutGpsBlock(Canvas& c, StatusTextLayout& s, int32_t column, const LoggingLayout& creation) {
+    const int32_t pitch = s.RowPitch;
     // Last third: GPS. Nothing may run under the command buttons. The
     // value boxes hold the widest text each can show in the fonts in use
     // ("N/A" included), so a wider face widens the boxes instead of
@@ -207,7 +214,7 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
     const int32_t gx = s.BlockX[2];
 
     const int32_t gpsValue = gx + std::max(column + 9, WidestLabel(c, {"Positions:", "HDOP:", "GDOP:", "PDOP:"}));
-    s.Positions = at(2, 0, gpsValue, gpsValue + Width(c, FontChoice::Bold, "888888") + 4);
+    s.Positions = FieldAt(s, 2, 0, gpsValue, gpsValue + Width(c, FontChoice::Bold, "888888") + 4);
     s.Quality = Box(gx, s.RowY[1], WidestQualityLabel(c) + 6, pitch);
     const int32_t circle = std::max(pitch - 2, 2);
     s.CircleA = Box(s.Quality.Right + 4, s.RowY[1] + 1, circle, circle);
@@ -216,7 +223,7 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
     // into the dilution's spare room rather than under the buttons.
     const int32_t satLabel = Width(c, FontChoice::Text, "Sat:");
     const int32_t satWidth = Widest(c, FontChoice::Bold, {"88", "N/A"}) + 6;
-    s.Dilution = at(2, 2, gpsValue, gpsValue + Widest(c, FontChoice::Bold, {"88.8", "N/A"}) + 6);
+    s.Dilution = FieldAt(s, 2, 2, gpsValue, gpsValue + Widest(c, FontChoice::Bold, {"88.8", "N/A"}) + 6);
     s.Satellites.Label = {std::min(s.Dilution.Value.Right + 6, gpsEnd - satWidth - satLabel - 4), s.RowY[2]};
     s.Dilution.Value.Right = std::max(gpsValue, std::min(s.Dilution.Value.Right, s.Satellites.Label.X - 2));
     s.Satellites.Value = Box(s.Satellites.Label.X + satLabel + 4, s.RowY[2], satWidth, pitch);
@@ -226,12 +233,16 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
     // (SecondCoordinateBox).
     const int32_t coordinateX = gx + coordinateLabel + 6;
     const int32_t coordinateRight = std::min(coordinateX + coordinateWidth, gpsEnd);
-    s.FirstCoordinate = at(2, 3, coordinateX, coordinateRight);
-    s.SecondCoordinate = at(2, 4, coordinateX, coordinateRight);
+    s.FirstCoordinate = FieldAt(s, 2, 3, coordinateX, coordinateRight);
+    s.SecondCoordinate = FieldAt(s, 2, 4, coordinateX, coordinateRight);
     s.Zone.Label = {std::min(coordinateRight + 6, gpsEnd - zoneValue - zoneLabel - 4), s.RowY[4]};
     s.Zone.Value = Box(s.Zone.Label.X + zoneLabel + 4, s.RowY[4], zoneValue, pitch);
     s.GpsDisabledBox = {gx, s.RowY[0], std::max(gx, gpsEnd), s.RowY[0] + pitch};
+}
 
+// The top of the screen: the state word, the map size, the thinned grid's
+// note and the warning line.
+void LayOutTopRow(Canvas& c, StatusTextLayout& s, const LoggingLayout& panes) {
     // Top of the screen.
     s.StateBox = Box(23, 0, Width(c, FontChoice::Bold, "Monitoring") + 8, 20);
     s.MapRight = LoggingMargin + panes.MapSide;
@@ -245,7 +256,14 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
     s.WarningBox = {s.StateBox.Right + 8, 2, std::max(s.StateBox.Right + 8, s.MapSizeBox.Left - 8),
                     2 + s.TextHeight};
     s.WarningRightWithoutMap = std::max(s.WarningBox.Left, panes.RightColumnX - 8);
+}
 
+// Around the speed bar and the right column: "Speed:" and the bar's ends, the
+// readings scale, the colour strip, the separator and the hints.
+void LayOutAroundBar(Canvas& c, StatusTextLayout& s, const LoggingLayout& panes, const Rect& bar) {
+    const int32_t h = panes.ClientHeight;
+    const int32_t l = panes.LineHeight;
+    const int32_t pitch = s.RowPitch;
     // "Speed:" one line above the speed bar, centred on it, in the row
     // between the panes' bottom and the bar: its boxes are cleared at every
     // fix and must not take the map's or the profile panes' bottom border.
@@ -277,6 +295,21 @@ StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, 
     s.HintFirstY = bar.Top + 3 * s.TextHeight;
     s.HintSecondY = bar.Top + 4 * s.TextHeight;
     s.HintEraseBox = {panes.RightColumnX, bar.Top + 2 * s.TextHeight, columnRight, h - 3};
+}
+
+}  // namespace
+
+StatusTextLayout ComputeStatusTextLayout(Canvas& c, const LoggingLayout& panes, const LoggingLayout& creation) {
+    StatusTextLayout s;
+    c.SetFont(FontChoice::Text);
+    const TextSize sample = c.TextExtent(BlockSample);
+    s.TextHeight = sample.Height;
+    const int32_t column = Width(c, FontChoice::Text, ColumnLabel);
+    LayOutRows(s, sample, panes.ClientHeight, panes.LineHeight, creation.SpeedBar);
+    LayOutLineAndTotals(c, s, column);
+    LayOutGpsBlock(c, s, column, creation);
+    LayOutTopRow(c, s, panes);
+    LayOutAroundBar(c, s, panes, creation.SpeedBar);
     return s;
 }
 
@@ -319,14 +352,11 @@ void TakeStatusSettings(StatusInputs& in, const Settings& settings) {
     in.CurrentStation = settings.CurrentStation;
 }
 
-void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs& in) {
-    const Color bg = in.Background;
-    c.SetTextBackground(true);
-    c.SetTextColor(in.TextColor);
-    c.SetTextAlign(TextAlign::Left);
+namespace {
 
-    // 1. Map size above the map's right end, and left of it what a thinned
-    // grid's lines stand for.
+// 1. The map size above the map's right end, and left of it what a thinned
+// grid's lines stand for.
+void PaintMapSize(Canvas& c, const StatusTextLayout& s, const StatusInputs& in, Color bg) {
     if (in.MapVisible) {
         c.SetFont(FontChoice::Text);
         c.SetTextAlign(TextAlign::Right);
@@ -334,17 +364,10 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
         Value(c, s.GridNoteBox, s.GridNoteBox.Right, in.GridNote, bg);
         c.SetTextAlign(TextAlign::Left);
     }
+}
 
-    PaintWarningLine(c, s, in.Warnings, in.GridNote, in.MapVisible, bg);
-    c.SetTextColor(in.TextColor);
-
-    // 2. Separator: a groove along the bottom.
-    c.SetPen(SeparatorDark, 1);
-    c.Line({s.SeparatorLeft, s.SeparatorY}, {s.SeparatorRight, s.SeparatorY});
-    c.SetPen(SeparatorLight, 1);
-    c.Line({s.SeparatorLeft, s.SeparatorY + 1}, {s.SeparatorRight, s.SeparatorY + 1});
-
-    // 3. Colour scale strip, the highest class on top.
+// 3. The colour scale strip, the highest class on top.
+void PaintColourStrip(Canvas& c, const StatusTextLayout& s, const StatusInputs& in) {
     const Rect& strip = s.ColourStrip;
     if (in.MapDisplayType > 0 && in.GpsInput != 0 && strip.Width() > 0 && strip.Height() > 0) {
         c.SetPen(Black, 1);
@@ -355,28 +378,11 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
             c.Rectangle({strip.Left, top, strip.Right, bottom + 1});
         }
     }
+}
 
-    // 4. State word.
-    c.SetFont(FontChoice::Bold);
-    Value(c, s.StateBox, s.StateBox.Left, LoggingStateWord(in.LoggingState), bg);
-
-    // 5. Readings scale over and under the second-plot panes.
-    if (in.ConsoleCount > 0) {
-        c.SetTextAlign(TextAlign::Right);
-        Value(c, s.ScaleMaxBox, s.ScaleMaxBox.Right, FormatNumber("%0.1f nT", in.ReadingsScaleMax), bg);
-        Value(c, s.ScaleMinBox, s.ScaleMinBox.Right, FormatNumber("%0.1f nT", in.ReadingsScaleMin), bg);
-        c.SetTextAlign(TextAlign::Left);
-    }
-
-    // 6. The current line.
-    Field(c, s.CurrentLine, "Curr. Line:", in.CurrentLineText, bg);
-    Field(c, s.Station, "Station:      ", FormatNumber("%-11.2f", in.CurrentStation), bg);
-    Field(c, s.LineStations, "# of Stns:", FormatInt("%-6d", in.LineStations), bg);
-    Field(c, s.LineLength, "Length:", FormatNumber("%-8.1f", in.LineLength), bg);
-    Field(c, s.LineTime, "Time:", ClockText(in.LineSeconds), bg);
-
-    // 7. GPS block: the position handler's last texts, which it redraws as
-    // fixes come.
+// 7. The GPS block: the position handler's last texts, which it redraws as
+// fixes come.
+void PaintGpsBlock(Canvas& c, const StatusTextLayout& s, const StatusInputs& in, Color bg) {
     if (in.GpsInput == 0) {
         c.SetFont(FontChoice::Bold);
         Value(c, s.GpsDisabledBox, s.GpsDisabledBox.Left, "GPS Disabled", bg);
@@ -399,18 +405,18 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
         GpsField(c, second, geodetic ? "Lon:" : "E:", gps.SecondCoordinate, bg);
         if (!geodetic) GpsField(c, s.Zone, "Z:", gps.Zone, bg);
     }
+}
 
-    // 8. File line.
-    c.SetFont(FontChoice::Text);
-    Value(c, s.FileBox, s.FileBox.Left, in.LoggingState != 0 ? "File: " + in.FileName : "File:        ", bg);
-
-    // 9. Totals.
+// 9. The file's totals.
+void PaintTotals(Canvas& c, const StatusTextLayout& s, const StatusInputs& in, Color bg) {
     Field(c, s.TotalStations, "Tot. Stns:", FormatInt("%-7d", in.TotalStations), bg);
     Field(c, s.TotalLines, "Tot. Lines:", FormatInt("%-5d", in.LinesStarted), bg);
     Field(c, s.TotalLength, "Tot. Length:", FormatNumber("%-9.0f", in.TotalLength), bg);
     Field(c, s.TotalTime, "Tot. Time:", ClockText(in.TotalSeconds), bg);
+}
 
-    // 10. "Speed:" and the bar's ends.
+// 10. "Speed:" and the bar's ends.
+void PaintSpeedEnds(Canvas& c, const StatusTextLayout& s, const StatusInputs& in, Color bg) {
     c.SetFont(FontChoice::Text);
     c.Text(s.Speed.Label.X, s.Speed.Label.Y, "Speed:");
     c.SetFont(FontChoice::Bold);
@@ -418,6 +424,55 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
     c.SetTextAlign(TextAlign::Right);
     Value(c, s.SpeedHighBox, s.SpeedHighBox.Right, FormatNumber("%0.1f", in.SpeedBarScale), bg);
     c.SetTextAlign(TextAlign::Left);
+}
+
+}  // namespace
+
+void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs& in) {
+    const Color bg = in.Background;
+    c.SetTextBackground(true);
+    c.SetTextColor(in.TextColor);
+    c.SetTextAlign(TextAlign::Left);
+
+    PaintMapSize(c, s, in, bg);
+    PaintWarningLine(c, s, in.Warnings, in.GridNote, in.MapVisible, bg);
+    c.SetTextColor(in.TextColor);
+
+    // 2. Separator: a groove along the bottom.
+    c.SetPen(SeparatorDark, 1);
+    c.Line({s.SeparatorLeft, s.SeparatorY}, {s.SeparatorRight, s.SeparatorY});
+    c.SetPen(SeparatorLight, 1);
+    c.Line({s.SeparatorLeft, s.SeparatorY + 1}, {s.SeparatorRight, s.SeparatorY + 1});
+
+    PaintColourStrip(c, s, in);
+
+    // 4. State word.
+    c.SetFont(FontChoice::Bold);
+    Value(c, s.StateBox, s.StateBox.Left, LoggingStateWord(in.LoggingState), bg);
+
+    // 5. Readings scale over and under the second-plot panes.
+    if (in.ConsoleCount > 0) {
+        c.SetTextAlign(TextAlign::Right);
+        Value(c, s.ScaleMaxBox, s.ScaleMaxBox.Right, FormatNumber("%0.1f nT", in.ReadingsScaleMax), bg);
+        Value(c, s.ScaleMinBox, s.ScaleMinBox.Right, FormatNumber("%0.1f nT", in.ReadingsScaleMin), bg);
+        c.SetTextAlign(TextAlign::Left);
+    }
+
+    // 6. The current line.
+    Field(c, s.CurrentLine, "Curr. Line:", in.CurrentLineText, bg);
+    Field(c, s.Station, "Station:      ", FormatNumber("%-11.2f", in.CurrentStation), bg);
+    Field(c, s.LineStations, "# of Stns:", FormatInt("%-6d", in.LineStations), bg);
+    Field(c, s.LineLength, "Length:", FormatNumber("%-8.1f", in.LineLength), bg);
+    Field(c, s.LineTime, "Time:", ClockText(in.LineSeconds), bg);
+
+    PaintGpsBlock(c, s, in, bg);
+
+    // 8. File line.
+    c.SetFont(FontChoice::Text);
+    Value(c, s.FileBox, s.FileBox.Left, in.LoggingState != 0 ? "File: " + in.FileName : "File:        ", bg);
+
+    PaintTotals(c, s, in, bg);
+    PaintSpeedEnds(c, s, in, bg);
 }
 
 void PaintWarningLine(Canvas& c, const StatusTextLayout& s, const std::string& text, const std::string& gridNote,

@@ -23,6 +23,49 @@ double SensorSizeFactor(int32_t consoleCount) {
     return 0.1;
 }
 
+namespace {
+
+// The sensors' places along the array in metres, the first sensor at 0, and
+// each console's span.
+struct SensorsAlong {
+    double SensorX[MaxSensors] = {};
+    double ConsoleFrom[MaxConsoles] = {};
+    double ConsoleTo[MaxConsoles] = {};
+    int32_t SensorCount = 0;
+    bool AnyTwoSensors = false;
+    double LastSensor = 0.0;
+};
+
+SensorsAlong PlaceSensorsAlong(const Settings& s, int consoles) {
+    SensorsAlong a;
+    double x = 0.0;
+    for (int c = 0; c < consoles; ++c) {
+        if (c > 0) x += s.ConsoleSeparation;
+        a.ConsoleFrom[c] = x;
+        a.SensorX[a.SensorCount++] = x;
+        if (s.ConsoleType[c] == 1) {
+            a.AnyTwoSensors = true;
+            x += s.UnitSensorSeparation;
+            a.SensorX[a.SensorCount++] = x;
+        }
+        a.ConsoleTo[c] = x;
+    }
+    a.LastSensor = x;
+    return a;
+}
+
+// The arrow of the walking direction at the sketch's left.
+void PlaceDirectionArrow(ArraySketch& k) {
+    const int32_t arrowX = k.Box.Left + ToPixel(0.05 * k.Box.Width());
+    const double areaHeight = k.Area.Height();
+    k.ArrowTail = {arrowX, k.Area.Top + ToPixel(0.7 * areaHeight)};
+    k.ArrowTip = {arrowX, k.Area.Top + ToPixel(0.1 * areaHeight)};
+    k.ArrowHeadLeft = {arrowX - 6, k.ArrowTip.Y + 10};
+    k.ArrowHeadRight = {arrowX + 6, k.ArrowTip.Y + 10};
+}
+
+}  // namespace
+
 ArraySketch ComputeArraySketch(const Settings& s, int32_t clientWidth, int32_t clientHeight) {
     ArraySketch k;
     k.Box = {20, 250, clientWidth - 220, clientHeight - 10};
@@ -31,26 +74,12 @@ ArraySketch ComputeArraySketch(const Settings& s, int32_t clientWidth, int32_t c
     const double boxWidth = k.Box.Width();
     const double areaHeight = k.Area.Height();
 
-    // Sensor places along the array, first sensor at 0.
     const int consoles = std::clamp<int32_t>(s.ConsoleCount, 0, MaxConsoles);
     const double sizeFactor = SensorSizeFactor(consoles);
-    double sensorX[MaxSensors];
-    double consoleFrom[MaxConsoles], consoleTo[MaxConsoles];
-    bool anyTwoSensors = false;
-    double x = 0.0;
-    for (int c = 0; c < consoles; ++c) {
-        if (c > 0) x += s.ConsoleSeparation;
-        consoleFrom[c] = x;
-        sensorX[k.SensorCount++] = x;
-        if (s.ConsoleType[c] == 1) {
-            anyTwoSensors = true;
-            x += s.UnitSensorSeparation;
-            sensorX[k.SensorCount++] = x;
-        }
-        consoleTo[c] = x;
-    }
+    const SensorsAlong along = PlaceSensorsAlong(s, consoles);
+    const double* sensorX = along.SensorX;
+    k.SensorCount = along.SensorCount;
     k.ConsoleCount = consoles;
-    const double lastSensor = x;
 
     // Extent of the picture: the sensors and the antenna.
     double minX = std::min(0.0, s.GpsOffsetX);
@@ -92,15 +121,15 @@ ArraySketch ComputeArraySketch(const Settings& s, int32_t clientWidth, int32_t c
     // limits that keep them visible and apart.
     double closest = width;
     if (consoles > 1) closest = std::min(closest, std::fabs(s.ConsoleSeparation));
-    if (anyTwoSensors) closest = std::min(closest, std::fabs(s.UnitSensorSeparation));
+    if (along.AnyTwoSensors) closest = std::min(closest, std::fabs(s.UnitSensorSeparation));
     const double closestPixels = closest * k.Scale;
     k.SensorRadius = std::clamp(ToPixel(closestPixels / 5.0), 3, 10);
     const int32_t marginX = k.SensorRadius + std::clamp(ToPixel(closestPixels / 8.0), 2, 8);
     const int32_t marginY = k.SensorRadius + 8;
     for (int i = 0; i < k.SensorCount; ++i) k.Sensors[i] = place(sensorX[i], 0.0);
     for (int c = 0; c < consoles; ++c) {
-        Point a = place(consoleFrom[c], 0.0);
-        Point b = place(consoleTo[c], 0.0);
+        Point a = place(along.ConsoleFrom[c], 0.0);
+        Point b = place(along.ConsoleTo[c], 0.0);
         k.Consoles[c] = {std::min(a.X, b.X) - marginX, a.Y - marginY, std::max(a.X, b.X) + marginX + 1,
                          a.Y + marginY + 1};
     }
@@ -108,15 +137,11 @@ ArraySketch ComputeArraySketch(const Settings& s, int32_t clientWidth, int32_t c
     if (consoles > 0) {
         int reference = s.LeadingPoint;
         k.Reference = reference >= 1 && reference <= k.SensorCount ? k.Sensors[reference - 1]
-                                                                   : place(lastSensor / 2.0, 0.0);
+                                                                   : place(along.LastSensor / 2.0, 0.0);
         k.CrossHalf = k.SensorRadius + 5;
     }
 
-    const int32_t arrowX = k.Box.Left + ToPixel(0.05 * boxWidth);
-    k.ArrowTail = {arrowX, k.Area.Top + ToPixel(0.7 * areaHeight)};
-    k.ArrowTip = {arrowX, k.Area.Top + ToPixel(0.1 * areaHeight)};
-    k.ArrowHeadLeft = {arrowX - 6, k.ArrowTip.Y + 10};
-    k.ArrowHeadRight = {arrowX + 6, k.ArrowTip.Y + 10};
+    PlaceDirectionArrow(k);
     return k;
 }
 
