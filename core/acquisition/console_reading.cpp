@@ -191,7 +191,7 @@ void ConsoleReadingHandler(int k, ConsoleReadingContext& c) {
     char record[RecordLength + 1];
     std::memset(record, ' ', RecordLength);
     record[RecordLength] = 0;
-    record[0] = static_cast<char>(state.ConsoleRecordTag[k]);
+    record[RecordTypeColumn] = static_cast<char>(state.ConsoleRecordTag[k]);
     for (size_t i = 0; i < 2 && i < length; ++i) record[ReadingColumns::Prefix.first + i] = sentence[i];
     // Only the 13 characters that fit before the tick field are kept.
     for (size_t i = SentenceValuesStart, column = ReadingTextColumn;

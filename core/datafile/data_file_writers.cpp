@@ -15,7 +15,7 @@ class Record {
 public:
     explicit Record(uint8_t type) {
         std::memset(bytes_, ' ', sizeof bytes_);
-        bytes_[0] = static_cast<char>(type);
+        bytes_[RecordTypeColumn] = static_cast<char>(type);
         bytes_[RecordLfColumn] = '\n';
     }
 

@@ -8,7 +8,11 @@
 namespace tesselog {
 
 constexpr int RecordLength = 27;
+constexpr int RecordTypeColumn = 0;
 constexpr int RecordLfColumn = 26;
+
+// The type byte of a record: a reading's tag, or one of the Type* below.
+inline uint8_t RecordTypeOf(const uint8_t* record) { return record[RecordTypeColumn]; }
 
 // Type byte of the reading records of consoles 1..9.
 constexpr uint8_t ConsoleRecordTag[9] = {0x54, 0x74, 0xD4, 0xF4, 0x14, 0x97, 0xA8, 0xB9, 0x3C};

@@ -282,7 +282,7 @@ bool RecordReader::Next(DataItem& item) {
     item.offset = offset_;
     item.recordCount = 1;
     std::memcpy(item.record, buffer_.data() + begin_, RecordLength);
-    item.type = item.record[0];
+    item.type = item.record[RecordTypeColumn];
     bool first = records_ == 0;
     ConsumeRecord();
     Decode(item);
@@ -527,7 +527,7 @@ void RecordReader::ReadGroup(DataItem& item) {
                                   " has no '!' trailer before the end of the file");
         if (peek <= 0) break;
         const uint8_t* r = buffer_.data() + begin_;
-        if (r[0] == item.nextMarker) {
+        if (RecordTypeOf(r) == item.nextMarker) {
             if (item.text.size() + GpsPieceLength <= MaxKeptGpsSentence) {
                 lastPiece = item.text.size();
                 item.text.append(reinterpret_cast<const char*>(r + GpsColumns::Piece.first), GpsPieceLength);
@@ -537,7 +537,7 @@ void RecordReader::ReadGroup(DataItem& item) {
             ConsumeRecord();
             continue;
         }
-        if (r[0] == TypeGpsTrailer) {
+        if (RecordTypeOf(r) == TypeGpsTrailer) {
             item.consolesInBreak = DigitAt(r, GpsColumns::ConsolesInBreak);
             item.tick = ParseTick(r);
             item.complete = true;
@@ -546,7 +546,7 @@ void RecordReader::ReadGroup(DataItem& item) {
             break;
         }
         Note(offset_, "the GPS group at offset " + OffsetText(item.offset) + " is interrupted by a " +
-                          TypeText(r[0]) + " record at offset " + OffsetText(offset_) + " before its '!' trailer");
+                          TypeText(RecordTypeOf(r)) + " record at offset " + OffsetText(offset_) + " before its '!' trailer");
         break;
     }
     // Only the last piece was padded by the writer.

@@ -36,8 +36,10 @@ std::string RawColumns(const uint8_t* r, RecordField f) {
     return "?\"" + EscapeBytes(r + f.first, static_cast<size_t>(f.width), true) + "\"";
 }
 
-// Columns 1..25 as they stand.
-std::string RestOfRecord(const uint8_t* r) { return Quoted(std::string(reinterpret_cast<const char*>(r + 1), 25)); }
+// The columns after the type byte, up to the LF, as they stand.
+std::string RestOfRecord(const uint8_t* r) {
+    return Quoted(std::string(reinterpret_cast<const char*>(r + RecordTypeColumn + 1), RecordLfColumn - 1));
+}
 
 // A number with the decimals of its field, or its columns when not valid.
 std::string Number(const NumberField& f, const uint8_t* r, RecordField field) {

@@ -220,11 +220,11 @@ public:
     // Records before the first "G" only look for it.
     void Take(const uint8_t* record) {
         if (mode_ < -1) {
-            if (record[0] == TypeGeometry) Configure(record);
+            if (RecordTypeOf(record) == TypeGeometry) Configure(record);
             return;
         }
         const std::string_view piece(reinterpret_cast<const char*>(record) + 1, format_.SourceRecordLength - 2);
-        switch (record[0]) {
+        switch (RecordTypeOf(record)) {
         case TypeGpsPosition:
             sentence_.assign(piece);
             open_ = true;

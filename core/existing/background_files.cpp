@@ -43,6 +43,10 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// A copy's line: "%14.3f,%14.3f\n", the easting, a comma, the northing.
+constexpr int CopyEastingColumn = 0;
+constexpr int CopyNorthingColumn = 15;
+
 double ValueAt(const uint8_t* bytes) {
     char text[15];
     std::memcpy(text, bytes, 14);
@@ -69,8 +73,8 @@ BackgroundCopyReader::BackgroundCopyReader(File& copy, size_t blockRecords)
 bool BackgroundCopyReader::Next(BackgroundPoint& point) {
     const uint8_t* record = records_.Next();
     if (record == nullptr) return false;
-    point.Easting = ValueAt(record);
-    point.Northing = ValueAt(record + 15);
+    point.Easting = ValueAt(record + CopyEastingColumn);
+    point.Northing = ValueAt(record + CopyNorthingColumn);
     return true;
 }
 

@@ -28,7 +28,7 @@ constexpr size_t StrokesPerPaint = 8192;
 int ReadingConsole(const uint8_t* record) {
     if (std::memcmp(record + ReadingColumns::Prefix.first, "$P", ReadingColumns::Prefix.width) != 0) return -1;
     for (int k = 0; k < MaxConsoles; ++k) {
-        if (record[0] == ConsoleRecordTag[k]) return k;
+        if (RecordTypeOf(record) == ConsoleRecordTag[k]) return k;
     }
     return -1;
 }
@@ -76,7 +76,7 @@ bool Contains(const uint8_t* record, const char* text) {
 // stations, appended headers, and GPS records of "$PA..." or " GP..." lines.
 bool EndsCollecting(const uint8_t* record) {
     const uint8_t* sentence = record + GpsColumns::Piece.first;
-    switch (record[0]) {
+    switch (RecordTypeOf(record)) {
     case TypeComment:
     case TypeLine:
     case TypeStation:
@@ -112,7 +112,7 @@ ExtentScan ScanFileExtent(DataFile& file, const MapState& state, ReplayProgress&
     while (const uint8_t* record = reader.Next()) {
         if (reader.RecordsRead() % ProgressEveryRecords == 0) progress.Tick();
         const uint8_t code = record[SegmentColumns::Code];
-        if (record[0] != TypeSegment || code < 'a' || code > 'h') continue;
+        if (RecordTypeOf(record) != TypeSegment || code < 'a' || code > 'h') continue;
         const double value = SegmentValue(record);
         const bool easting = (code - 'a') % 2 == 0;  // a, c, e, g
         if (easting) {
@@ -158,7 +158,7 @@ public:
         const int console = ReadingConsole(record);
         if (console >= 0) {
             if (settings_.MapDisplayType != 0 && collecting_) Collect(console, record);
-        } else if (record[0] == TypeSegment) {
+        } else if (RecordTypeOf(record) == TypeSegment) {
             Segment(record[SegmentColumns::Code], SegmentValue(record));
         } else if (EndsCollecting(record)) {
             collecting_ = false;
@@ -331,8 +331,8 @@ std::vector<ProfileCurvePiece> ReplayProfile(DataFile& file, const Settings& set
     // earlier day's crash cut a record short before them.
     BackwardRecords records(file, file.Size());
     while (const uint8_t* record = records.Previous()) {
-        if (record[0] == TypeLineDate) break;
-        if (record[0] == TypeStation) {
+        if (RecordTypeOf(record) == TypeLineDate) break;
+        if (RecordTypeOf(record) == TypeStation) {
             x -= ProfileStepWidth;
             pieces.emplace_back();
             continue;
