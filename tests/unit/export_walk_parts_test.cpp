@@ -88,7 +88,9 @@ void TakeEdges(EdgeAssembly& edges, SegmentStep& previous, SegmentStep& closed, 
         const SegmentStep step = edges.Take(uint8_t('a' + i), true, values[i]);
         if (i == 3) previous = step;
         if (i == 7) closed = step;
-        if (i != 3 && i != 7) EXPECT_EQ(step.What, SegmentStep::Kind::None) << char('a' + i);
+        if (i != 3 && i != 7) {
+            EXPECT_EQ(step.What, SegmentStep::Kind::None) << char('a' + i);
+        }
     }
 }
 void ExpectEdge(const SwathEdge& edge, double northing) {
