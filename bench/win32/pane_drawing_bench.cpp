@@ -110,7 +110,7 @@ void Measure(int32_t width, int32_t height, int consoles, bool mapView, const Sh
 
 int main() {
     const ShellFonts fonts{CreateShellFont(20, 200), CreateShellFont(30, 600), CreateShellFont(14, 400),
-                           CreateShellFont(14, 700)};
+                           CreateShellFont(14, 700), DisplayScale{}};
     Measure(1024, 762, 1, false, fonts);
     Measure(1024, 762, 2, false, fonts);
     Measure(1024, 762, 2, true, fonts);
