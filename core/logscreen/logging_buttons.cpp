@@ -54,9 +54,9 @@ void LoggingSession::OpenDataFile() {
         if (result == DataFileRefused) {
             Services.Messages.ShowMessage(ForeignFileText, CaptionInformation, PromptIcon::Information);
             File.Close();
-            Logging.LoggingState = LoggingMonitoring;
+            Logging.LoggingState = LoggingMode::Monitoring;
         } else if (result == DataFileCreated) {
-            Logging.LoggingState = LoggingStandBy;
+            Logging.LoggingState = LoggingMode::StandBy;
             GpsState.GpsPositionCount = 0;
             if (MapVisible) controls.EnableNavigation(NavWithoutZooms, true);
             ShowStandByButtons();
@@ -79,7 +79,7 @@ void LoggingSession::AppendToExisting() {
     auto& controls = Services.Controls;
     if (!Services.Validation.Validate(File, Config)) {
         File.Close();
-        Logging.LoggingState = LoggingMonitoring;
+        Logging.LoggingState = LoggingMode::Monitoring;
         return;
     }
     // An adopted neighbouring zone moved the map reference.
@@ -109,7 +109,7 @@ void LoggingSession::AppendToExisting() {
         controls.EnableNavigation(NavWithoutZooms, true);
     }
     ShowStandByButtons();
-    Logging.LoggingState = LoggingStandBy;
+    Logging.LoggingState = LoggingMode::StandBy;
 }
 
 // A file whose writing was cut short (a power loss, a failing disk) ends in
@@ -163,7 +163,7 @@ void LoggingSession::PressGo() {
     GpsState.ClosedEpochHasReadings = 0;
     Readings.AmplitudeQueueOn = 0;
     GpsState.FixEpochState = 0;
-    Logging.LoggingState = LoggingRecording;
+    Logging.LoggingState = LoggingMode::Recording;
     controls.PauseHint(1);
     Services.Ports.Wait(RecordStartWaitMs);
     Logging.RecordStartTick = Services.Time.Tick();
@@ -171,7 +171,7 @@ void LoggingSession::PressGo() {
 }
 
 void LoggingSession::PressPause() {
-    Logging.LoggingState = LoggingStandBy;
+    Logging.LoggingState = LoggingMode::StandBy;
     Services.Controls.PauseHint(-1);
     {
         const ScreenUpdatesHold hold = HoldScreenUpdates();
@@ -262,7 +262,7 @@ void LoggingSession::LeaveReview() {
 void LoggingSession::PressMenu() {
     const ScreenUpdatesHold hold = HoldScreenUpdates();
     const int id =
-        Services.Controls.PopupMenu(Logging.LoggingState != LoggingMonitoring ? MenuLoggingId : MenuMonitoringId);
+        Services.Controls.PopupMenu(Logging.LoggingState != LoggingMode::Monitoring ? MenuLoggingId : MenuMonitoringId);
     if (id != 0) OnCommand(LogInput::Command, static_cast<uint64_t>(id));
 }
 

@@ -51,7 +51,7 @@ void LoggingSession::RunCode(int code) {
 
     // The direction, zoom and fit-all buttons act on the map at once.
     if (code >= CodeNavFirst && code < CodeEnterReview) {
-        if (Logging.LoggingState != LoggingMonitoring && MapVisible) Services.Map.Navigate(code);
+        if (Logging.LoggingState != LoggingMode::Monitoring && MapVisible) Services.Map.Navigate(code);
         return;
     }
     const ScreenUpdatesHold hold = HoldScreenUpdates();
@@ -242,7 +242,7 @@ void LoggingSession::RunToggleView() {
     controls.RepaintScreen();
     if (!MapVisible) return;
     controls.ShowPleaseWait();
-    if (Logging.LoggingState != LoggingMonitoring)
+    if (Logging.LoggingState != LoggingMode::Monitoring)
         controls.EnableNavigation(MapReviewActive ? NavAll : (NavDirections | NavEnterReview), true);
 }
 
@@ -377,7 +377,7 @@ void LoggingSession::RunRemoveBackground() {
 
 void LoggingSession::RunEnterReview() {
     auto& controls = Services.Controls;
-    if (Logging.LoggingState == LoggingMonitoring || !MapVisible || MapReviewActive) return;
+    if (Logging.LoggingState == LoggingMode::Monitoring || !MapVisible || MapReviewActive) return;
     MapReviewActive = true;
     Services.Map.EnterReview();
     controls.EnableButtonSet(LogButtonSet::Second, false);

@@ -93,7 +93,7 @@ void LoggingSession::ResetForStart() {
 
     Sensors = BuildSensorTables(Config);
     SetConsoleFirstSensors(Readings, Config);
-    Logging.LoggingState = LoggingMonitoring;
+    Logging.LoggingState = LoggingMode::Monitoring;
 
     if (!DiagnosticFileOpen) {
         Services.Ports.CreateDiagnosticFile();
@@ -225,9 +225,9 @@ void LoggingSession::ResetAllCounters() {
 int LoggingSession::StopLogging(bool confirm) {
     auto& controls = Services.Controls;
     ClearBarFlags(Profiles);
-    const bool fileOpen = Logging.LoggingState != LoggingMonitoring;
+    const bool fileOpen = Logging.LoggingState != LoggingMode::Monitoring;
     if (fileOpen && confirm && !Services.Messages.AskYesNo(ExitQuestionText, CaptionConfirmExit, PromptIcon::Question)) {
-        Logging.LoggingState = LoggingStandBy;
+        Logging.LoggingState = LoggingMode::StandBy;
         controls.RepaintScreen();
         controls.RefreshProfiles();
         controls.FocusScreen();
@@ -240,7 +240,7 @@ int LoggingSession::StopLogging(bool confirm) {
     }
     StopReadersAndClosePorts(fileOpen ? StopWithFileWaitMs : 0, fileOpen ? 0 : StopPerPortWaitMs);
     ResetAllCounters();
-    Logging.LoggingState = LoggingMonitoring;
+    Logging.LoggingState = LoggingMode::Monitoring;
     if (Services.Awake) Services.Awake->Hold(false);
     if (fileOpen) {
         controls.RepaintMainWindow();
@@ -312,7 +312,7 @@ void LoggingSession::OnMapOverflow() {
 }
 
 void LoggingSession::ReportMapOverflow() {
-    if (Logging.LoggingState == LoggingRecording) {
+    if (Logging.LoggingState == LoggingMode::Recording) {
         PressPause();  // writes "PAUSED BMP" and warns
         return;
     }
@@ -327,14 +327,14 @@ void LoggingSession::WarnMapOverflow() {
 }
 
 void LoggingSession::HandleKey(uint32_t key) {
-    const int32_t state = Logging.LoggingState;
+    const LoggingMode state = Logging.LoggingState;
     // The sunlight key acts in every state and is never the pause.
     const ScreenKey screenKey = ScreenKeyOf(key, MapReviewActive);
     if (screenKey == ScreenKey::Sunlight) {
         RunSunlight();
         return;
     }
-    if (state == LoggingRecording) {
+    if (state == LoggingMode::Recording) {
         bool pause = false;
         switch (Config.PauseKey) {
             case 0: pause = true; break;
@@ -348,8 +348,8 @@ void LoggingSession::HandleKey(uint32_t key) {
     }
     if (key == 9) {
         LogButtonFocus = (LogButtonFocus + 1) % 4;
-        Services.Controls.SetDefaultButton(state == LoggingMonitoring ? LogButtonSet::First : LogButtonSet::Second,
-                                           LogButtonFocus);
+        const LogButtonSet shown = state == LoggingMode::Monitoring ? LogButtonSet::First : LogButtonSet::Second;
+        Services.Controls.SetDefaultButton(shown, LogButtonFocus);
         return;
     }
     if (key == 13) {
@@ -380,8 +380,8 @@ void LoggingSession::HandleKey(uint32_t key) {
     const char letter = UpperLetter(key);
     for (const LetterRow& row : letters) {
         if (row.Letter != letter) continue;
-        if (row.Allowed == When::NoFile && state != LoggingMonitoring) return;
-        if (row.Allowed == When::FileOpen && state != LoggingStandBy) return;
+        if (row.Allowed == When::NoFile && state != LoggingMode::Monitoring) return;
+        if (row.Allowed == When::FileOpen && state != LoggingMode::StandBy) return;
         if (row.Code != 0)
             RunCode(row.Code);
         else
@@ -391,20 +391,20 @@ void LoggingSession::HandleKey(uint32_t key) {
 }
 
 void LoggingSession::PressButton(int index) {
-    const int32_t state = Logging.LoggingState;
-    if (state == LoggingRecording) {
+    const LoggingMode state = Logging.LoggingState;
+    if (state == LoggingMode::Recording) {
         if (index == 0) PressPause();  // only "P A U S E" is shown while recording
         return;
     }
     switch (index) {
         case 0:
-            if (state == LoggingMonitoring)
+            if (state == LoggingMode::Monitoring)
                 PressFile();
             else
                 PressGo();
             break;
         case 1:
-            if (state == LoggingMonitoring)
+            if (state == LoggingMode::Monitoring)
                 RunCode(CodeReadingsScale);
             else
                 PressQuickLine();

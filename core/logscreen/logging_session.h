@@ -167,7 +167,7 @@ public:
     // open, with everything opened by this attempt closed again.
     bool StartLogging();
     // "E&xit": 1 when the logging screen was closed, 0 when the operator
-    // chose to stay (LoggingState -1).
+    // chose to stay (Stand By).
     int StopLogging(bool confirm = true);
     // "OK" of the main window's Survey Setup: the next recorded reading is
     // taken at the new start station, not one increment past it.

@@ -27,7 +27,7 @@ void LoggingSession::OnWatchTimer() {
     bool ring = false;
     for (int i = 0; i < ConsoleCount(); ++i) {
         if (now - Consoles.ConsoleLastDataTick[i].load() <= ConnectionLostMs) continue;
-        if (Logging.LoggingState == LoggingRecording) {
+        if (Logging.LoggingState == LoggingMode::Recording) {
             Consoles.ConsoleInBreak[i] = 1;
             if (Consoles.ConsoleBreakLogged[i] == 0) {
                 Writer.WriteEventRecord(ConsoleBreakText(i + 1), TypeEvent);
@@ -76,11 +76,11 @@ void LoggingSession::OnConsoleData(int k, ReadingDisplay& display) {
 // closed. Until then the file itself refuses every write.
 bool LoggingSession::StopOnWriteFailure() {
     if (!File.WriteFailed()) return false;
-    if (!File.IsOpen() && Logging.LoggingState == LoggingMonitoring) return false;  // acted on already
+    if (!File.IsOpen() && Logging.LoggingState == LoggingMode::Monitoring) return false;  // acted on already
     auto& controls = Services.Controls;
     // First the state, so that the GPS reader writes nothing more, then the
     // file: it ends with the last whole record or group that was written.
-    Logging.LoggingState = LoggingMonitoring;
+    Logging.LoggingState = LoggingMode::Monitoring;
     const std::string path = File.Path();
     File.Close();
     ResetAllCounters();
@@ -145,7 +145,7 @@ void LoggingSession::WatchGpsData(const GpsDataOutcome& outcome, int32_t countBe
     if (GpsState.GpsPositionCount > countBefore)
         rules.PositionCounted(tick, GpsState.GpsPositionCount, GpsState.MaxGpsPositions);
     if (outcome.FixValid) {
-        if (Logging.LoggingState == LoggingRecording)
+        if (Logging.LoggingState == LoggingMode::Recording)
             rules.Step(tick, outcome.StepDistance, outcome.Easting, outcome.Northing);
         if (outcome.TimePresent) rules.FixTime(outcome.TimeOfDay, Services.Time.UtcMillisecondOfDay());
     }

@@ -100,9 +100,12 @@ Rect SecondCoordinateBox(const StatusTextLayout& s, int32_t coordinateDisplay) {
 
 }  // namespace
 
-const char* LoggingStateWord(int32_t loggingState) {
-    if (loggingState < 0) return "Stand By";
-    if (loggingState == 0) return "Monitoring";
+const char* LoggingStateWord(LoggingMode loggingState) {
+    switch (loggingState) {
+    case LoggingMode::StandBy: return "Stand By";
+    case LoggingMode::Monitoring: return "Monitoring";
+    case LoggingMode::Recording: break;
+    }
     return "Logging";
 }
 
@@ -402,7 +405,8 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
 
     // 8. File line.
     c.SetFont(FontChoice::Text);
-    Value(c, s.FileBox, s.FileBox.Left, in.LoggingState != 0 ? "File: " + in.FileName : "File:        ", bg);
+    const bool fileOpen = in.LoggingState != LoggingMode::Monitoring;
+    Value(c, s.FileBox, s.FileBox.Left, fileOpen ? "File: " + in.FileName : "File:        ", bg);
 
     // 9. Totals.
     Field(c, s.TotalStations, "Tot. Stns:", FormatInt("%-7d", in.TotalStations), bg);
@@ -465,7 +469,8 @@ std::string FitWarnings(Canvas& c, const std::string& line, int32_t width) {
 
 void PaintStatusLine(Canvas& c, const StatusTextLayout& s, int code, const std::string& fileName, Color background,
                      Color textColor) {
-    static const int32_t States[] = {0, -1, 1};  // codes 1, 2, 3
+    static const LoggingMode States[] = {LoggingMode::Monitoring, LoggingMode::StandBy,
+                                         LoggingMode::Recording};  // codes 1, 2, 3
     if (code < 0 || code > 3) return;
     c.SetTextBackground(true);
     c.SetTextColor(textColor);
