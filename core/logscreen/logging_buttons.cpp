@@ -19,17 +19,20 @@ constexpr uint32_t RecordStartWaitMs = 50;
 
 // ---------------------------------------------------------------- buttons
 
-// One button set for the other, the shown set's first button its default.
-void LoggingSession::SwapButtonSets(LogButtonSet hidden, LogButtonSet shown) {
-    auto& controls = Services.Controls;
-    controls.ShowButtonSet(hidden, false);
-    controls.ShowButtonSet(shown, true);
-    controls.SetDefaultButton(shown, 0);
-    LogButtonFocus = 0;
-}
+void LoggingSession::PressButton(int index) { RunButton(Buttons.Press(index)); }
 
-// "&Go", "&QLine", "E&xit" and "&Menu", "&Go" the default.
-void LoggingSession::ShowStandByButtons() { SwapButtonSets(LogButtonSet::First, LogButtonSet::Second); }
+void LoggingSession::RunButton(LogButtonAction action) {
+    switch (action) {
+        case LogButtonAction::File: PressFile(); break;
+        case LogButtonAction::ReadingsScale: RunCode(CodeReadingsScale); break;
+        case LogButtonAction::Go: PressGo(); break;
+        case LogButtonAction::QuickLine: PressQuickLine(); break;
+        case LogButtonAction::Pause: PressPause(); break;
+        case LogButtonAction::Exit: PressExit(); break;
+        case LogButtonAction::Menu: PressMenu(); break;
+        case LogButtonAction::None: break;
+    }
+}
 
 void LoggingSession::PressFile() {
     {
@@ -59,7 +62,7 @@ void LoggingSession::OpenDataFile() {
             Logging.LoggingState = LoggingMode::StandBy;
             GpsState.GpsPositionCount = 0;
             if (MapVisible) controls.EnableNavigation(NavWithoutZooms, true);
-            ShowStandByButtons();
+            Buttons.ShowStandBy();
         } else {
             AppendToExisting();
         }
@@ -108,7 +111,7 @@ void LoggingSession::AppendToExisting() {
         Services.Map.ReplayTrack();
         controls.EnableNavigation(NavWithoutZooms, true);
     }
-    ShowStandByButtons();
+    Buttons.ShowStandBy();
     Logging.LoggingState = LoggingMode::StandBy;
 }
 
@@ -155,11 +158,10 @@ void LoggingSession::PressGo() {
     Field.Rules().Go();
     const ScreenUpdatesHold hold = HoldScreenUpdates();
     controls.EnableNavigation(NavAll, false);
-    controls.ShowButtonSet(LogButtonSet::Second, false);
+    Buttons.ShowStandBySet(false);
     Logging.LoggingStartTick = Services.Time.Tick();
     controls.UpdateStatusLine(StatusLogging, Header.DataFileName);
-    controls.ShowButtonSet(LogButtonSet::Pause, true);
-    controls.SetDefaultButton(LogButtonSet::Pause, 0);
+    Buttons.ShowPause();
     GpsState.ClosedEpochHasReadings = 0;
     Readings.AmplitudeQueueOn = 0;
     GpsState.FixEpochState = 0;
@@ -188,9 +190,9 @@ void LoggingSession::PauseRecording() {
     File.CloseAndReopen();
     Readings.LineTimeBefore = Readings.LineTimeMs;
     Readings.TotalTimeBefore = Readings.TotalTimeMs;
-    controls.ShowButtonSet(LogButtonSet::Pause, false);
+    Buttons.HidePause();
     if (MapVisible) controls.EnableNavigation(NavWithoutZooms, true);
-    ShowStandByButtons();
+    Buttons.ShowStandBy();
     controls.UpdateStatusLine(StatusStandBy, Header.DataFileName);
     if (overflow) WarnMapOverflow();
 }
@@ -240,14 +242,11 @@ void LoggingSession::PressExit() {
     }
     Services.Background.DeleteCopies();
     LeaveReview();
-    ShowFirstButtons();
+    Buttons.ShowFirst();
     controls.ShowMainButtons(true);
     Services.ScreenMode = 0;
     controls.RepaintMainWindow();
 }
-
-// The first button set back, "&File" its default.
-void LoggingSession::ShowFirstButtons() { SwapButtonSets(LogButtonSet::Second, LogButtonSet::First); }
 
 void LoggingSession::LeaveReview() {
     if (!MapReviewActive) return;
@@ -256,7 +255,7 @@ void LoggingSession::LeaveReview() {
     Services.Map.ExitReview();
     controls.ShowNavigation(NavExitReview, false);
     controls.ShowNavigation(NavEnterReview, true);
-    controls.EnableButtonSet(LogButtonSet::Second, true);
+    Buttons.EnableStandBySet(true);
 }
 
 void LoggingSession::PressMenu() {

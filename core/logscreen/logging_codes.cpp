@@ -380,8 +380,8 @@ void LoggingSession::RunEnterReview() {
     if (Logging.LoggingState == LoggingMode::Monitoring || !MapVisible || MapReviewActive) return;
     MapReviewActive = true;
     Services.Map.EnterReview();
-    controls.EnableButtonSet(LogButtonSet::Second, false);
-    controls.ShowButtonSet(LogButtonSet::Second, false);
+    Buttons.EnableStandBySet(false);
+    Buttons.ShowStandBySet(false);
     controls.EnableNavigation(NavZooms | NavEnterReview | NavExitReview, true);
     controls.ShowNavigation(NavZooms | NavEnterReview | NavExitReview, true);
     controls.ShowNavigation(NavEnterReview, false);
@@ -397,8 +397,8 @@ void LoggingSession::RunExitReview() {
     everything.NewScale = everything.Grid = everything.Background = everything.Replay = everything.Profiles = true;
     everything.Refresh = TileRefreshMode::Both;
     RebuildMap(everything);
-    controls.EnableButtonSet(LogButtonSet::Second, true);
-    controls.ShowButtonSet(LogButtonSet::Second, true);
+    Buttons.EnableStandBySet(true);
+    Buttons.ShowStandBySet(true);
     controls.EnableNavigation(NavZooms, false);
     controls.ShowNavigation(NavZooms, false);
     controls.ShowNavigation(NavExitReview, false);

@@ -57,6 +57,7 @@ LoggingSession::LoggingSession(Settings& settings, LoggingServices& services, Re
       Writer(recording.Writer),
       MapOverflowState(recording.MapOverflowState),
       MapVisible(recording.MapVisible),
+      Buttons(services.Controls, recording.Logging),
       Sleep(SleepParts{recording.File, recording.Writer, recording.Consoles, recording.Gps, recording.Logging,
                        settings, services.Time, services.Controls}) {}
 
@@ -347,13 +348,11 @@ void LoggingSession::HandleKey(uint32_t key) {
         return;
     }
     if (key == 9) {
-        LogButtonFocus = (LogButtonFocus + 1) % 4;
-        const LogButtonSet shown = state == LoggingMode::Monitoring ? LogButtonSet::First : LogButtonSet::Second;
-        Services.Controls.SetDefaultButton(shown, LogButtonFocus);
+        Buttons.FocusNext();
         return;
     }
     if (key == 13) {
-        PressButton(LogButtonFocus);
+        RunButton(Buttons.PressFocused());
         return;
     }
     if (RunScreenKey(screenKey)) return;
@@ -387,31 +386,6 @@ void LoggingSession::HandleKey(uint32_t key) {
         else
             PressButton(row.Button);
         return;
-    }
-}
-
-void LoggingSession::PressButton(int index) {
-    const LoggingMode state = Logging.LoggingState;
-    if (state == LoggingMode::Recording) {
-        if (index == 0) PressPause();  // only "P A U S E" is shown while recording
-        return;
-    }
-    switch (index) {
-        case 0:
-            if (state == LoggingMode::Monitoring)
-                PressFile();
-            else
-                PressGo();
-            break;
-        case 1:
-            if (state == LoggingMode::Monitoring)
-                RunCode(CodeReadingsScale);
-            else
-                PressQuickLine();
-            break;
-        case 2: PressExit(); break;
-        case 3: PressMenu(); break;
-        default: break;
     }
 }
 

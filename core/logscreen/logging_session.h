@@ -25,6 +25,7 @@
 #include "core/gps/nmea_mode.h"
 #include "core/gps/position_handler.h"
 #include "core/logscreen/field_warnings_view.h"
+#include "core/logscreen/log_buttons.h"
 #include "core/logscreen/logging_screen_io.h"
 #include "core/logscreen/profile_painting.h"
 #include "core/logscreen/recording_state.h"
@@ -202,7 +203,7 @@ public:
     void OnDisplayScaleChanged();
 
     // --- The pieces, also for tests and the replay ---
-    void PressButton(int index);  // 0..3 by LoggingState
+    void PressButton(int index);  // 0..3 of the set the state shows
     void RunCode(int code);       // 101..129
     void ScheduleMapOverflow() { MapOverflowState = MapOverflow::PauseAsked; }
 
@@ -256,11 +257,12 @@ private:
     bool MapReviewActive = false;
     // Switched by a ScreenUpdatesHold, and off for good at the position limit.
     bool ScreenUpdatesEnabled = true;
-    int32_t LogButtonFocus = 0;
     int32_t DisplayOptionsChanged = 0;
     bool DiagnosticFileOpen = false;
     bool GpsPortOpenedByStart = false;
     HeaderContext Header;
+    // The command buttons: the set shown and the keyboard's button.
+    LogButtons Buttons;
     // The computer's sleep and wake (WM_POWERBROADCAST).
     SleepRecovery Sleep;
     // The sunlight display, and the readings the scale can be fitted to.
@@ -282,9 +284,7 @@ private:
     void WriteLineStart();
     void ResetLineCounters();
     void ResetAllCounters();
-    void SwapButtonSets(LogButtonSet hidden, LogButtonSet shown);
-    void ShowStandByButtons();
-    void ShowFirstButtons();
+    void RunButton(LogButtonAction action);
     void LeaveReview();
     // The steps of StartLogging and StopLogging.
     void ResetForStart();

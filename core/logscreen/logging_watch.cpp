@@ -86,8 +86,8 @@ bool LoggingSession::StopOnWriteFailure() {
     ResetAllCounters();
     LeaveReview();
     controls.PauseHint(-1);
-    controls.ShowButtonSet(LogButtonSet::Pause, false);
-    ShowFirstButtons();
+    Buttons.HidePause();
+    Buttons.ShowFirst();
     controls.EnableFileButton(true);
     controls.EnableNavigation(NavAll, false);
     controls.UpdateStatusLine(StatusMonitoring, Header.DataFileName);
