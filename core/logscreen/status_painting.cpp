@@ -98,6 +98,11 @@ Rect SecondCoordinateBox(const StatusTextLayout& s, int32_t coordinateDisplay) {
     return box;
 }
 
+// The file line: the name while a file is open.
+std::string FileLineText(const StatusInputs& in) {
+    return in.LoggingState != LoggingMode::Monitoring ? "File: " + in.FileName : "File:        ";
+}
+
 }  // namespace
 
 const char* LoggingStateWord(LoggingMode loggingState) {
@@ -405,8 +410,7 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
 
     // 8. File line.
     c.SetFont(FontChoice::Text);
-    const bool fileOpen = in.LoggingState != LoggingMode::Monitoring;
-    Value(c, s.FileBox, s.FileBox.Left, fileOpen ? "File: " + in.FileName : "File:        ", bg);
+    Value(c, s.FileBox, s.FileBox.Left, FileLineText(in), bg);
 
     // 9. Totals.
     Field(c, s.TotalStations, "Tot. Stns:", FormatInt("%-7d", in.TotalStations), bg);
