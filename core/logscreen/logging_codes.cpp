@@ -222,7 +222,7 @@ void LoggingSession::RunFieldWarnings() {
     QcSettings qc = Field.Thresholds();
     if (!Services.Dialogs.FieldWarnings(qc)) return;
     Field.Apply(Config, Services.Files, qc);
-    ShowFieldWarnings(false);
+    Watch.ShowFieldWarnings(false);
 }
 
 // ---------------------------------------------------------------- views

@@ -58,6 +58,9 @@ LoggingSession::LoggingSession(Settings& settings, LoggingServices& services, Re
       MapOverflowState(recording.MapOverflowState),
       MapVisible(recording.MapVisible),
       Buttons(services.Controls, recording.Logging),
+      Watch(WatchParts{settings, services.Time, services.Sound, services.Messages, services.Controls, services.Disk,
+                       services.Power, recording.Consoles, recording.Logging, recording.GpsState, recording.File,
+                       recording.Writer, recording.Profiles, recording.Field}),
       Sleep(SleepParts{recording.File, recording.Writer, recording.Consoles, recording.Gps, recording.Logging,
                        settings, services.Time, services.Controls}) {}
 

@@ -27,6 +27,7 @@
 #include "core/logscreen/field_warnings_view.h"
 #include "core/logscreen/log_buttons.h"
 #include "core/logscreen/logging_screen_io.h"
+#include "core/logscreen/logging_watch.h"
 #include "core/logscreen/profile_painting.h"
 #include "core/logscreen/recording_state.h"
 #include "core/logscreen/scale_fit.h"
@@ -59,12 +60,6 @@ constexpr char NoGpsPositionText[] = "Valid GPS position must be received to use
 constexpr char BackgroundFullText[] = "Maximum 10 background files already loaded.";
 constexpr char NoBackgroundText[] = "No background files to remove";
 constexpr char ExitQuestionText[] = "Exit Logging?";
-// Shown under "FILE ERROR", followed by the file's path, when a record could
-// not be written.
-constexpr char WriteFailedText[] =
-    "Writing to the data file failed: the disk may be full or removed.\r\n"
-    "Recording has stopped. Everything recorded before is in the file.\r\n"
-    "Choose File to continue in a new file on another disk.";
 constexpr char QuickLineCaption[] = "Quick Line";
 constexpr char NoRecentReadingsText[] = "No readings in the last minute to fit the scale to.";
 
@@ -263,6 +258,8 @@ private:
     HeaderContext Header;
     // The command buttons: the set shown and the keyboard's button.
     LogButtons Buttons;
+    // Timer 1's watch, a failed write, the field warnings after the readers.
+    LoggingWatch Watch;
     // The computer's sleep and wake (WM_POWERBROADCAST).
     SleepRecovery Sleep;
     // The sunlight display, and the readings the scale can be fitted to.
@@ -298,10 +295,6 @@ private:
     void Save();
     void Information(const char* text);
     bool GpsEnabled() const { return Config.GpsInput == 1; }
-    // The field warnings after a handler: the changed parts drawn, the sound.
-    void ShowFieldWarnings(bool quick);
-    void WatchGpsData(const GpsDataOutcome& outcome, int32_t countBefore);
-    void WatchLimits();
     int ConsoleCount() const;
 
     ScreenUpdatesHold HoldScreenUpdates() { return ScreenUpdatesHold(ScreenUpdatesEnabled); }
