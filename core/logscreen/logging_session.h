@@ -26,6 +26,7 @@
 #include "core/gps/position_handler.h"
 #include "core/logscreen/field_warnings_view.h"
 #include "core/logscreen/log_buttons.h"
+#include "core/logscreen/logging_port_set.h"
 #include "core/logscreen/logging_screen_io.h"
 #include "core/logscreen/logging_watch.h"
 #include "core/logscreen/profile_painting.h"
@@ -253,13 +254,13 @@ private:
     // Switched by a ScreenUpdatesHold, and off for good at the position limit.
     bool ScreenUpdatesEnabled = true;
     int32_t DisplayOptionsChanged = 0;
-    bool DiagnosticFileOpen = false;
-    bool GpsPortOpenedByStart = false;
     HeaderContext Header;
     // The command buttons: the set shown and the keyboard's button.
     LogButtons Buttons;
     // Timer 1's watch, a failed write, the field warnings after the readers.
     LoggingWatch Watch;
+    // The consoles' and the receiver's ports and readers.
+    LoggingPortSet PortSet;
     // The computer's sleep and wake (WM_POWERBROADCAST).
     SleepRecovery Sleep;
     // The sunlight display, and the readings the scale can be fitted to.
@@ -285,11 +286,8 @@ private:
     void LeaveReview();
     // The steps of StartLogging and StopLogging.
     void ResetForStart();
-    bool PortAssignmentsConflict();
-    bool OpenPorts();
     void StartReaders();
     void EnterLoggingScreen();
-    void StopReadersAndClosePorts(uint32_t waitAfterAllMs, uint32_t waitPerPortMs);
     void ReportMapOverflow();
     void WarnMapOverflow();
     void Save();
