@@ -6,9 +6,12 @@
 // here and implements the interfaces of logging_screen_io.h; the replay tool
 // drives the same session on a manual clock.
 //
-// Logging states: 0 no file ("Monitoring"), -1 file open and paused ("Stand
-// By"), 1 recording ("Logging"); 0 -> -1 by "&File", -1 -> 1 by "&Go",
-// 1 -> -1 by the pause, -1 or 0 -> closed screen by "E&xit".
+// Logging states (LoggingMode): Monitoring (no file), Stand By (file open
+// and paused), Recording ("Logging"); Monitoring -> Stand By by "&File",
+// Stand By -> Recording by "&Go", Recording -> Stand By by the pause, Stand By
+// or Monitoring -> closed screen by "E&xit". The buttons, the watch and the
+// ports are parts of their own (log_buttons.h, logging_watch.h,
+// logging_port_set.h) that the session makes and drives.
 #pragma once
 
 #include <cstdint>
