@@ -49,7 +49,7 @@ void RunRecording(benchmark::State& st, FileSystem& fs, const std::string& path,
     settings.RecomputeAll();
     ConsoleStreams streams;
     LoggingStatus logging;
-    logging.LoggingState = LoggingRecording;
+    logging.LoggingState = LoggingMode::Recording;
     auto state = std::make_unique<ConsoleReadingState>();
     SetConsoleFirstSensors(*state, settings);
     SetColourStep(*state, settings);

@@ -44,7 +44,7 @@ void RunGgaThroughHandler(benchmark::State& st, int32_t coordinateDisplay) {
     const NmeaModeTable mode = ApplyNmeaMode(NmeaModeGga);
     GpsStreams streams;
     LoggingStatus logging;
-    logging.LoggingState = LoggingRecording;
+    logging.LoggingState = LoggingMode::Recording;
     auto readings = std::make_unique<ConsoleReadingState>();  // 72 KB of queue: not on the stack
     GpsPositionState state;
     UtmZoneState zone;

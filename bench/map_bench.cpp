@@ -34,7 +34,7 @@ void BM_MapFollowPerFix(benchmark::State& run) {
         const int64_t line = (fix / 2000) % 200;
         const double along = (fix % 2000) * 0.1;
         const double east = line % 2 == 0 ? along : 200.0 - along;
-        view.Draw(1, 6000000.0 + line, 500000.0 + east, 0.1);
+        view.Draw(LoggingMode::Recording, 6000000.0 + line, 500000.0 + east, 0.1);
         ++fix;
     }
     run.counters["tiles"] = static_cast<double>(tiles.Tiles.size());

@@ -45,7 +45,7 @@ struct SwathRig {
         Map.PrepareDrawing();
         Map.ResetSwath();
         Map.SetReferencePosition(6000000.0, 500000.0);
-        Map.Draw(1, 6000000.0, 500000.0, 0.0);
+        Map.Draw(LoggingMode::Recording, 6000000.0, 500000.0, 0.0);
         for (int k = 0; k < Sensors.SensorCount; ++k) {
             for (int i = 0; i < readingsPerFix; ++i) Readings->AmplitudeQueue[k][0][i] = (k * 7 + i * 3) % 50;
         }
@@ -60,7 +60,7 @@ struct SwathRig {
         const int64_t line = (fix / perLine) % 40;
         const double along = static_cast<double>(fix % perLine) * step;
         const double east = line % 2 == 0 ? along : 100.0 - along;
-        Map.Draw(1, 6000000.0 + 10.0 * static_cast<double>(line), 500000.0 + east, step);
+        Map.Draw(LoggingMode::Recording, 6000000.0 + 10.0 * static_cast<double>(line), 500000.0 + east, step);
     }
 
     int32_t PerFix = 1;

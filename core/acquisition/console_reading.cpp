@@ -202,7 +202,7 @@ void ConsoleReadingHandler(int k, ConsoleReadingContext& c) {
     int32_t decayRows[2] = {0, 0};
     ReadingToPixels(settings, k, value1, value2, profileRows, decayRows);
 
-    if (c.logging.LoggingState.load() == LoggingRecording) {
+    if (c.logging.LoggingState.load() == LoggingMode::Recording) {
         int bank = state.AmplitudeBank;
         if (settings.MapDisplayType > 0 && state.AmplitudeQueueOn == 1 && (bank == 0 || bank == 1)) {
             int s = state.ConsoleFirstSensor[k];

@@ -143,7 +143,7 @@ int CreateDataFile(DataFileCreation& c, HeaderContext& header) {
         Report(c.Messages, "The data file cannot be reopened:", path);
         return DataFileRefused;
     }
-    c.Logging.LoggingState = LoggingStandBy;
+    c.Logging.LoggingState = LoggingMode::StandBy;
     return DataFileCreated;
 }
 

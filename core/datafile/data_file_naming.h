@@ -59,7 +59,7 @@ struct DataFileCreation {
 };
 
 // The "&File" command's file choice. Returns
-//   0 (DataFileCreated): new file written and open at its end, LoggingState -1;
+//   0 (DataFileCreated): new file written and open at its end, Stand By;
 //   1 (DataFileExisting): an existing file starting with "TESSEL" (or shorter
 //     than six bytes), open at its start, nothing written;
 //  -1 (DataFileRefused): with no file open when the dialog was cancelled,

@@ -18,10 +18,13 @@ namespace tesselog {
 
 constexpr int ConsoleSentenceSize = 100;
 
-// LoggingState values.
-constexpr int32_t LoggingMonitoring = 0;  // no data file open
-constexpr int32_t LoggingStandBy = -1;    // file open, recording paused
-constexpr int32_t LoggingRecording = 1;   // recording
+// What the logging screen is doing with its data file. The values are the
+// ones the screen has always used (Stand By below Monitoring below Logging).
+enum class LoggingMode : int32_t {
+    StandBy = -1,    // file open, recording paused
+    Monitoring = 0,  // no data file open
+    Recording = 1,   // recording
+};
 
 struct ConsoleStreams {
     char ConsoleSentence[MaxConsoles][ConsoleSentenceSize] = {};
@@ -43,7 +46,7 @@ struct ConsoleStreams {
 };
 
 struct LoggingStatus {
-    std::atomic<int32_t> LoggingState{LoggingMonitoring};
+    std::atomic<LoggingMode> LoggingState{LoggingMode::Monitoring};
     uint32_t LoggingStartTick = 0;             // tick of the current Go
     std::atomic<uint32_t> RecordStartTick{0};  // GPS sentences older than this are not written
 };

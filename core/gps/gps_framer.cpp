@@ -111,7 +111,7 @@ void GpsFramer::Finish(size_t length, uint32_t now) {
 }
 
 void WriteGpsLine(DataFileWriter& writer, const LoggingStatus& logging, const GpsLine& line) {
-    if (logging.LoggingState.load() != LoggingRecording) return;
+    if (logging.LoggingState.load() != LoggingMode::Recording) return;
     writer.WriteGpsRecords(std::string(line.Text), line.Tick, line.First, line.Next);
 }
 

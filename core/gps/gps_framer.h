@@ -126,7 +126,7 @@ inline bool GpsConnectionBreakDue(uint32_t now, uint32_t lastAcceptedTick, int32
     return gpsConnectionBroken == 0 && now - lastAcceptedTick > GpsConnectionBreakMs;
 }
 
-// The records of a finished line, written while recording (LoggingState 1),
+// The records of a finished line, written while recording,
 // after the position handler has returned. WriteGpsRecords itself skips a
 // line whose "$" arrived before Go.
 void WriteGpsLine(DataFileWriter& writer, const LoggingStatus& logging, const GpsLine& line);

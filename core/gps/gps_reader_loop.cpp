@@ -69,7 +69,7 @@ void GpsReaderLoop::Pass() {
 }
 
 void GpsReaderLoop::HandleConnectionBreak() {
-    if (writer_ && logging_.LoggingState.load() == LoggingRecording) {
+    if (writer_ && logging_.LoggingState.load() == LoggingMode::Recording) {
         writer_->WriteEventRecord(EventGpsBreak, TypeEvent);
         streams_.GpsBreaksRecorded.fetch_add(1);
     }

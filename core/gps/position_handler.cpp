@@ -215,14 +215,14 @@ void CloseReadingEpoch(GpsPositionContext& c) {
 
 void UpdateMap(GpsPositionContext& c, double northing, double easting, double step) {
     GpsPositionState& s = c.state;
-    const int32_t loggingState = c.logging.LoggingState.load();
+    const LoggingMode loggingState = c.logging.LoggingState.load();
     if (c.settings.MapDisplayType >= 1) {
-        if (s.FixEpochState == 0 && loggingState == LoggingRecording) {
+        if (s.FixEpochState == 0 && loggingState == LoggingMode::Recording) {
             s.FixEpochState = 1;  // the first epoch starts
             c.readings.AmplitudeQueueOn = 1;
         }
         if (s.FixEpochState == 1) {
-            if (loggingState == LoggingRecording) CloseReadingEpoch(c);
+            if (loggingState == LoggingMode::Recording) CloseReadingEpoch(c);
             c.readings.AmplitudeQueueOn = 1;
         }
     }
@@ -237,7 +237,7 @@ bool CountPosition(GpsPositionContext& c) {
     DrawField(c.canvas, c.layout, c.layout.PositionCount, c.layout.NormalFont, FormatInt("%5d", s.GpsPositionCount));
     // At or beyond: a count taken over from an appended file may start past it.
     if (s.GpsPositionCount < s.MaxGpsPositions) return false;
-    c.logging.LoggingState.store(LoggingMonitoring);
+    c.logging.LoggingState.store(LoggingMode::Monitoring);
     return true;
 }
 
@@ -357,7 +357,7 @@ GpsDataOutcome OnGpsData(GpsPositionContext& c) {
         outcome.TimePresent = valid && fix.TimePresent;
         outcome.TimeOfDay = fix.TimeOfDay;
 
-        if (c.logging.LoggingState.load() == LoggingRecording) {
+        if (c.logging.LoggingState.load() == LoggingMode::Recording) {
             if (CountPosition(c)) {
                 // The program ends here; nothing of this sentence is added up.
                 outcome.PositionLimitReached = true;

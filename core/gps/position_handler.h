@@ -151,7 +151,7 @@ public:
     virtual void SetCurrentPosition(double /*northing*/, double /*easting*/) {}
     // The map drawing with the antenna position and the step from the last
     // valid fix (0 at the first).
-    virtual void Draw(int32_t /*loggingState*/, double /*northing*/, double /*easting*/, double /*step*/) {}
+    virtual void Draw(LoggingMode /*loggingState*/, double /*northing*/, double /*easting*/, double /*step*/) {}
 };
 
 // The logging screen's controls outside the GPS fields (default: nothing).
@@ -169,7 +169,7 @@ struct GpsPositionContext {
     const Settings& settings;
     const NmeaModeTable& mode;         // ApplyNmeaMode's table of the open logging screen
     GpsStreams& streams;               // GpsSentence in (emptied at the end), GpsConnectionBroken
-    LoggingStatus& logging;            // LoggingState; set to 0 at the position limit
+    LoggingStatus& logging;            // LoggingState; set to Monitoring at the position limit
     ConsoleReadingState& readings;     // AmplitudeBank, AmplitudeCount, AmplitudeQueueOn
     GpsPositionState& state;
     UtmZoneState& zone;
@@ -194,7 +194,7 @@ struct GpsDataOutcome {
     bool TimePresent = false;
     double TimeOfDay = 0.0;
     // The file has reached MaxGpsPositions while recording. The handler has
-    // set LoggingState to 0 and stopped; the caller, still inside
+    // set LoggingState to Monitoring and stopped; the caller, still inside
     // MSG_GPS_DATA, holds the screen's updates back for good, suspends the
     // GPS reader (so it writes no record of this sentence), stops timer 1
     // and suspends the console readers when there are consoles, shows

@@ -19,17 +19,20 @@ constexpr uint32_t RecordStartWaitMs = 50;
 
 // ---------------------------------------------------------------- buttons
 
-// One button set for the other, the shown set's first button its default.
-void LoggingSession::SwapButtonSets(LogButtonSet hidden, LogButtonSet shown) {
-    auto& controls = Services.Controls;
-    controls.ShowButtonSet(hidden, false);
-    controls.ShowButtonSet(shown, true);
-    controls.SetDefaultButton(shown, 0);
-    LogButtonFocus = 0;
-}
+void LoggingSession::PressButton(int index) { RunButton(Buttons.Press(index)); }
 
-// "&Go", "&QLine", "E&xit" and "&Menu", "&Go" the default.
-void LoggingSession::ShowStandByButtons() { SwapButtonSets(LogButtonSet::First, LogButtonSet::Second); }
+void LoggingSession::RunButton(LogButtonAction action) {
+    switch (action) {
+        case LogButtonAction::File: PressFile(); break;
+        case LogButtonAction::ReadingsScale: RunCode(CodeReadingsScale); break;
+        case LogButtonAction::Go: PressGo(); break;
+        case LogButtonAction::QuickLine: PressQuickLine(); break;
+        case LogButtonAction::Pause: PressPause(); break;
+        case LogButtonAction::Exit: PressExit(); break;
+        case LogButtonAction::Menu: PressMenu(); break;
+        case LogButtonAction::None: break;
+    }
+}
 
 void LoggingSession::PressFile() {
     {
@@ -54,12 +57,12 @@ void LoggingSession::OpenDataFile() {
         if (result == DataFileRefused) {
             Services.Messages.ShowMessage(ForeignFileText, CaptionInformation, PromptIcon::Information);
             File.Close();
-            Logging.LoggingState = LoggingMonitoring;
+            Logging.LoggingState = LoggingMode::Monitoring;
         } else if (result == DataFileCreated) {
-            Logging.LoggingState = LoggingStandBy;
+            Logging.LoggingState = LoggingMode::StandBy;
             GpsState.GpsPositionCount = 0;
             if (MapVisible) controls.EnableNavigation(NavWithoutZooms, true);
-            ShowStandByButtons();
+            Buttons.ShowStandBy();
         } else {
             AppendToExisting();
         }
@@ -79,7 +82,7 @@ void LoggingSession::AppendToExisting() {
     auto& controls = Services.Controls;
     if (!Services.Validation.Validate(File, Config)) {
         File.Close();
-        Logging.LoggingState = LoggingMonitoring;
+        Logging.LoggingState = LoggingMode::Monitoring;
         return;
     }
     // An adopted neighbouring zone moved the map reference.
@@ -108,8 +111,8 @@ void LoggingSession::AppendToExisting() {
         Services.Map.ReplayTrack();
         controls.EnableNavigation(NavWithoutZooms, true);
     }
-    ShowStandByButtons();
-    Logging.LoggingState = LoggingStandBy;
+    Buttons.ShowStandBy();
+    Logging.LoggingState = LoggingMode::StandBy;
 }
 
 // A file whose writing was cut short (a power loss, a failing disk) ends in
@@ -155,15 +158,14 @@ void LoggingSession::PressGo() {
     Field.Rules().Go();
     const ScreenUpdatesHold hold = HoldScreenUpdates();
     controls.EnableNavigation(NavAll, false);
-    controls.ShowButtonSet(LogButtonSet::Second, false);
+    Buttons.ShowStandBySet(false);
     Logging.LoggingStartTick = Services.Time.Tick();
     controls.UpdateStatusLine(StatusLogging, Header.DataFileName);
-    controls.ShowButtonSet(LogButtonSet::Pause, true);
-    controls.SetDefaultButton(LogButtonSet::Pause, 0);
+    Buttons.ShowPause();
     GpsState.ClosedEpochHasReadings = 0;
     Readings.AmplitudeQueueOn = 0;
     GpsState.FixEpochState = 0;
-    Logging.LoggingState = LoggingRecording;
+    Logging.LoggingState = LoggingMode::Recording;
     controls.PauseHint(1);
     Services.Ports.Wait(RecordStartWaitMs);
     Logging.RecordStartTick = Services.Time.Tick();
@@ -171,7 +173,7 @@ void LoggingSession::PressGo() {
 }
 
 void LoggingSession::PressPause() {
-    Logging.LoggingState = LoggingStandBy;
+    Logging.LoggingState = LoggingMode::StandBy;
     Services.Controls.PauseHint(-1);
     {
         const ScreenUpdatesHold hold = HoldScreenUpdates();
@@ -188,9 +190,9 @@ void LoggingSession::PauseRecording() {
     File.CloseAndReopen();
     Readings.LineTimeBefore = Readings.LineTimeMs;
     Readings.TotalTimeBefore = Readings.TotalTimeMs;
-    controls.ShowButtonSet(LogButtonSet::Pause, false);
+    Buttons.HidePause();
     if (MapVisible) controls.EnableNavigation(NavWithoutZooms, true);
-    ShowStandByButtons();
+    Buttons.ShowStandBy();
     controls.UpdateStatusLine(StatusStandBy, Header.DataFileName);
     if (overflow) WarnMapOverflow();
 }
@@ -240,14 +242,11 @@ void LoggingSession::PressExit() {
     }
     Services.Background.DeleteCopies();
     LeaveReview();
-    ShowFirstButtons();
+    Buttons.ShowFirst();
     controls.ShowMainButtons(true);
     Services.ScreenMode = 0;
     controls.RepaintMainWindow();
 }
-
-// The first button set back, "&File" its default.
-void LoggingSession::ShowFirstButtons() { SwapButtonSets(LogButtonSet::Second, LogButtonSet::First); }
 
 void LoggingSession::LeaveReview() {
     if (!MapReviewActive) return;
@@ -256,13 +255,13 @@ void LoggingSession::LeaveReview() {
     Services.Map.ExitReview();
     controls.ShowNavigation(NavExitReview, false);
     controls.ShowNavigation(NavEnterReview, true);
-    controls.EnableButtonSet(LogButtonSet::Second, true);
+    Buttons.EnableStandBySet(true);
 }
 
 void LoggingSession::PressMenu() {
     const ScreenUpdatesHold hold = HoldScreenUpdates();
     const int id =
-        Services.Controls.PopupMenu(Logging.LoggingState != LoggingMonitoring ? MenuLoggingId : MenuMonitoringId);
+        Services.Controls.PopupMenu(Logging.LoggingState != LoggingMode::Monitoring ? MenuLoggingId : MenuMonitoringId);
     if (id != 0) OnCommand(LogInput::Command, static_cast<uint64_t>(id));
 }
 

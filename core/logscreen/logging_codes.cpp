@@ -51,7 +51,7 @@ void LoggingSession::RunCode(int code) {
 
     // The direction, zoom and fit-all buttons act on the map at once.
     if (code >= CodeNavFirst && code < CodeEnterReview) {
-        if (Logging.LoggingState != LoggingMonitoring && MapVisible) Services.Map.Navigate(code);
+        if (Logging.LoggingState != LoggingMode::Monitoring && MapVisible) Services.Map.Navigate(code);
         return;
     }
     const ScreenUpdatesHold hold = HoldScreenUpdates();
@@ -222,7 +222,7 @@ void LoggingSession::RunFieldWarnings() {
     QcSettings qc = Field.Thresholds();
     if (!Services.Dialogs.FieldWarnings(qc)) return;
     Field.Apply(Config, Services.Files, qc);
-    ShowFieldWarnings(false);
+    Watch.ShowFieldWarnings(false);
 }
 
 // ---------------------------------------------------------------- views
@@ -242,7 +242,7 @@ void LoggingSession::RunToggleView() {
     controls.RepaintScreen();
     if (!MapVisible) return;
     controls.ShowPleaseWait();
-    if (Logging.LoggingState != LoggingMonitoring)
+    if (Logging.LoggingState != LoggingMode::Monitoring)
         controls.EnableNavigation(MapReviewActive ? NavAll : (NavDirections | NavEnterReview), true);
 }
 
@@ -377,11 +377,11 @@ void LoggingSession::RunRemoveBackground() {
 
 void LoggingSession::RunEnterReview() {
     auto& controls = Services.Controls;
-    if (Logging.LoggingState == LoggingMonitoring || !MapVisible || MapReviewActive) return;
+    if (Logging.LoggingState == LoggingMode::Monitoring || !MapVisible || MapReviewActive) return;
     MapReviewActive = true;
     Services.Map.EnterReview();
-    controls.EnableButtonSet(LogButtonSet::Second, false);
-    controls.ShowButtonSet(LogButtonSet::Second, false);
+    Buttons.EnableStandBySet(false);
+    Buttons.ShowStandBySet(false);
     controls.EnableNavigation(NavZooms | NavEnterReview | NavExitReview, true);
     controls.ShowNavigation(NavZooms | NavEnterReview | NavExitReview, true);
     controls.ShowNavigation(NavEnterReview, false);
@@ -397,8 +397,8 @@ void LoggingSession::RunExitReview() {
     everything.NewScale = everything.Grid = everything.Background = everything.Replay = everything.Profiles = true;
     everything.Refresh = TileRefreshMode::Both;
     RebuildMap(everything);
-    controls.EnableButtonSet(LogButtonSet::Second, true);
-    controls.ShowButtonSet(LogButtonSet::Second, true);
+    Buttons.EnableStandBySet(true);
+    Buttons.ShowStandBySet(true);
     controls.EnableNavigation(NavZooms, false);
     controls.ShowNavigation(NavZooms, false);
     controls.ShowNavigation(NavExitReview, false);

@@ -44,7 +44,7 @@ void LoggingSession::RunSunlight() {
 // applies it and saved once. Not while recording: as the dialog, it redraws
 // the map from the file.
 void LoggingSession::RunFitScale() {
-    if (Logging.LoggingState == LoggingRecording) return;
+    if (Logging.LoggingState == LoggingMode::Recording) return;
     const std::optional<ScaleRange> fit = Recent.Fit(Services.Time.Tick());
     if (!fit) {
         Information(NoRecentReadingsText);

@@ -1,7 +1,6 @@
 #include "core/logscreen/logging_session.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/datafile/data_file_naming.h"
 #include "core/existing/torn_end.h"
@@ -12,7 +11,6 @@ namespace tesselog {
 
 namespace {
 
-constexpr uint32_t PortOpenWaitMs = 100;
 constexpr uint32_t StopWithFileWaitMs = 200;
 constexpr uint32_t StopPerPortWaitMs = 50;
 
@@ -57,6 +55,11 @@ LoggingSession::LoggingSession(Settings& settings, LoggingServices& services, Re
       Writer(recording.Writer),
       MapOverflowState(recording.MapOverflowState),
       MapVisible(recording.MapVisible),
+      Buttons(services.Controls, recording.Logging),
+      Watch(WatchParts{settings, services.Time, services.Sound, services.Messages, services.Controls, services.Disk,
+                       services.Power, recording.Consoles, recording.Logging, recording.GpsState, recording.File,
+                       recording.Writer, recording.Profiles, recording.Field}),
+      PortSet(settings, services.Ports, services.Messages, services.Time, recording.Consoles, recording.Gps),
       Sleep(SleepParts{recording.File, recording.Writer, recording.Consoles, recording.Gps, recording.Logging,
                        settings, services.Time, services.Controls}) {}
 
@@ -76,8 +79,8 @@ void LoggingSession::Information(const char* text) {
 // none), the readers and the watch started, the screen shown.
 bool LoggingSession::StartLogging() {
     ResetForStart();
-    if (PortAssignmentsConflict()) return false;
-    if (!OpenPorts()) return false;
+    if (PortSet.AssignmentsConflict()) return false;
+    if (!PortSet.Open()) return false;
     StartReaders();
     EnterLoggingScreen();
     return true;
@@ -93,12 +96,9 @@ void LoggingSession::ResetForStart() {
 
     Sensors = BuildSensorTables(Config);
     SetConsoleFirstSensors(Readings, Config);
-    Logging.LoggingState = LoggingMonitoring;
+    Logging.LoggingState = LoggingMode::Monitoring;
 
-    if (!DiagnosticFileOpen) {
-        Services.Ports.CreateDiagnosticFile();
-        DiagnosticFileOpen = true;
-    }
+    PortSet.CreateDiagnosticFile();
 
     Look = LoadScreenLook(Services.Files, Services.LookSettingsPath);
     Services.Controls.ShowSunlight(Look.Sunlight);
@@ -116,77 +116,15 @@ void LoggingSession::ResetForStart() {
     }
 }
 
-// Every port given twice gets its own box; true when there was one.
-bool LoggingSession::PortAssignmentsConflict() {
-    const int consoles = ConsoleCount();
-    int conflicts = 0;
-    char text[96];
-    for (int i = 0; i < consoles; ++i) {
-        if (GpsEnabled() && Config.ConsolePort[i] == Config.GpsPort) {
-            std::snprintf(text, sizeof text, "Com%d Assigned to Instrument %d and GPS", Config.GpsPort + 1, i + 1);
-            Services.Messages.ShowMessage(text, CaptionSerialPort, PromptIcon::None);
-            ++conflicts;
-        }
-        for (int j = i + 1; j < consoles; ++j) {
-            if (Config.ConsolePort[j] != Config.ConsolePort[i]) continue;
-            std::snprintf(text, sizeof text, "Com%d Assigned to Instrument %d and Instrument %d",
-                          Config.ConsolePort[i] + 1, i + 1, j + 1);
-            Services.Messages.ShowMessage(text, CaptionSerialPort, PromptIcon::None);
-            ++conflicts;
-        }
-    }
-    return conflicts > 0;
-}
-
-// Every console port and the GPS port opened; when one fails, the ones this
-// call opened are closed again and the start ends.
-bool LoggingSession::OpenPorts() {
-    auto& ports = Services.Ports;
-    int failures = 0;
-    for (int k = 0; k < ConsoleCount(); ++k) {
-        if (Consoles.ConsolePortOpen[k] == 0) {
-            if (ports.OpenConsolePort(k))
-                Consoles.ConsolePortOpen[k] = 1;
-            else
-                ++failures;
-        }
-        ports.Wait(PortOpenWaitMs);
-    }
-    GpsPortOpenedByStart = false;
-    if (GpsEnabled()) {
-        if (ports.OpenGpsPort()) {
-            Gps.GpsPortOpen = 1;
-            GpsPortOpenedByStart = true;
-        } else {
-            ++failures;
-        }
-    }
-    if (failures == 0) return true;
-    for (int k = 0; k < MaxConsoles; ++k) {
-        if (Consoles.ConsolePortOpen[k] != 1) continue;
-        ports.CloseConsolePort(k);
-        Consoles.ConsolePortOpen[k] = 0;
-    }
-    if (GpsPortOpenedByStart) {
-        ports.CloseGpsPort();
-        Gps.GpsPortOpen = 0;
-        GpsPortOpenedByStart = false;
-    }
-    return false;
-}
-
 void LoggingSession::StartReaders() {
-    auto& ports = Services.Ports;
-    for (int k = 0; k < ConsoleCount(); ++k) ports.StartConsoleReader(k);
+    PortSet.StartConsoleReaders();
     if (GpsEnabled()) {
         Services.Map.RecomputeScale();
-        Gps.GpsReaderRun = 1;
-        ports.StartGpsReader();
+        PortSet.StartGpsReader();
     }
-    const uint32_t now = Services.Time.Tick();
-    for (int k = 0; k < MaxConsoles; ++k) Consoles.ConsoleLastDataTick[k] = now;
+    PortSet.ResetSilence();
     Field.Open(Config, Services.Files, Services.QcSettingsPath);
-    ports.StartWatchTimer();
+    Services.Ports.StartWatchTimer();
 }
 
 void LoggingSession::EnterLoggingScreen() {
@@ -225,9 +163,9 @@ void LoggingSession::ResetAllCounters() {
 int LoggingSession::StopLogging(bool confirm) {
     auto& controls = Services.Controls;
     ClearBarFlags(Profiles);
-    const bool fileOpen = Logging.LoggingState != LoggingMonitoring;
+    const bool fileOpen = Logging.LoggingState != LoggingMode::Monitoring;
     if (fileOpen && confirm && !Services.Messages.AskYesNo(ExitQuestionText, CaptionConfirmExit, PromptIcon::Question)) {
-        Logging.LoggingState = LoggingStandBy;
+        Logging.LoggingState = LoggingMode::StandBy;
         controls.RepaintScreen();
         controls.RefreshProfiles();
         controls.FocusScreen();
@@ -238,9 +176,9 @@ int LoggingSession::StopLogging(bool confirm) {
         File.Flush();
         File.Close();
     }
-    StopReadersAndClosePorts(fileOpen ? StopWithFileWaitMs : 0, fileOpen ? 0 : StopPerPortWaitMs);
+    PortSet.StopReadersAndClose(fileOpen ? StopWithFileWaitMs : 0, fileOpen ? 0 : StopPerPortWaitMs);
     ResetAllCounters();
-    Logging.LoggingState = LoggingMonitoring;
+    Logging.LoggingState = LoggingMode::Monitoring;
     if (Services.Awake) Services.Awake->Hold(false);
     if (fileOpen) {
         controls.RepaintMainWindow();
@@ -250,26 +188,6 @@ int LoggingSession::StopLogging(bool confirm) {
         controls.RepaintMainWindow();
     }
     return 1;
-}
-
-void LoggingSession::StopReadersAndClosePorts(uint32_t waitAfterAllMs, uint32_t waitPerPortMs) {
-    auto& ports = Services.Ports;
-    const int consoles = ConsoleCount();
-    if (GpsEnabled()) {
-        Gps.GpsReaderRun = 0;
-        ports.StopGpsReader();
-        ports.ReleaseGpsThread();
-        Gps.GpsPortOpen = 0;
-    }
-    for (int k = 0; k < consoles; ++k) {
-        ports.CloseConsolePort(k);
-        if (waitPerPortMs > 0) ports.Wait(waitPerPortMs);
-    }
-    if (waitAfterAllMs > 0) ports.Wait(waitAfterAllMs);
-    for (int k = 0; k < consoles; ++k) {
-        ports.ReleaseConsoleThread(k);
-        Consoles.ConsolePortOpen[k] = 0;
-    }
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -312,7 +230,7 @@ void LoggingSession::OnMapOverflow() {
 }
 
 void LoggingSession::ReportMapOverflow() {
-    if (Logging.LoggingState == LoggingRecording) {
+    if (Logging.LoggingState == LoggingMode::Recording) {
         PressPause();  // writes "PAUSED BMP" and warns
         return;
     }
@@ -327,14 +245,14 @@ void LoggingSession::WarnMapOverflow() {
 }
 
 void LoggingSession::HandleKey(uint32_t key) {
-    const int32_t state = Logging.LoggingState;
+    const LoggingMode state = Logging.LoggingState;
     // The sunlight key acts in every state and is never the pause.
     const ScreenKey screenKey = ScreenKeyOf(key, MapReviewActive);
     if (screenKey == ScreenKey::Sunlight) {
         RunSunlight();
         return;
     }
-    if (state == LoggingRecording) {
+    if (state == LoggingMode::Recording) {
         bool pause = false;
         switch (Config.PauseKey) {
             case 0: pause = true; break;
@@ -347,13 +265,11 @@ void LoggingSession::HandleKey(uint32_t key) {
         return;
     }
     if (key == 9) {
-        LogButtonFocus = (LogButtonFocus + 1) % 4;
-        Services.Controls.SetDefaultButton(state == LoggingMonitoring ? LogButtonSet::First : LogButtonSet::Second,
-                                           LogButtonFocus);
+        Buttons.FocusNext();
         return;
     }
     if (key == 13) {
-        PressButton(LogButtonFocus);
+        RunButton(Buttons.PressFocused());
         return;
     }
     if (RunScreenKey(screenKey)) return;
@@ -380,38 +296,13 @@ void LoggingSession::HandleKey(uint32_t key) {
     const char letter = UpperLetter(key);
     for (const LetterRow& row : letters) {
         if (row.Letter != letter) continue;
-        if (row.Allowed == When::NoFile && state != LoggingMonitoring) return;
-        if (row.Allowed == When::FileOpen && state != LoggingStandBy) return;
+        if (row.Allowed == When::NoFile && state != LoggingMode::Monitoring) return;
+        if (row.Allowed == When::FileOpen && state != LoggingMode::StandBy) return;
         if (row.Code != 0)
             RunCode(row.Code);
         else
             PressButton(row.Button);
         return;
-    }
-}
-
-void LoggingSession::PressButton(int index) {
-    const int32_t state = Logging.LoggingState;
-    if (state == LoggingRecording) {
-        if (index == 0) PressPause();  // only "P A U S E" is shown while recording
-        return;
-    }
-    switch (index) {
-        case 0:
-            if (state == LoggingMonitoring)
-                PressFile();
-            else
-                PressGo();
-            break;
-        case 1:
-            if (state == LoggingMonitoring)
-                RunCode(CodeReadingsScale);
-            else
-                PressQuickLine();
-            break;
-        case 2: PressExit(); break;
-        case 3: PressMenu(); break;
-        default: break;
     }
 }
 

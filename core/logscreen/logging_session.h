@@ -6,9 +6,12 @@
 // here and implements the interfaces of logging_screen_io.h; the replay tool
 // drives the same session on a manual clock.
 //
-// Logging states: 0 no file ("Monitoring"), -1 file open and paused ("Stand
-// By"), 1 recording ("Logging"); 0 -> -1 by "&File", -1 -> 1 by "&Go",
-// 1 -> -1 by the pause, -1 or 0 -> closed screen by "E&xit".
+// Logging states (LoggingMode): Monitoring (no file), Stand By (file open
+// and paused), Recording ("Logging"); Monitoring -> Stand By by "&File",
+// Stand By -> Recording by "&Go", Recording -> Stand By by the pause, Stand By
+// or Monitoring -> closed screen by "E&xit". The buttons, the watch and the
+// ports are parts of their own (log_buttons.h, logging_watch.h,
+// logging_port_set.h) that the session makes and drives.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,10 @@
 #include "core/gps/nmea_mode.h"
 #include "core/gps/position_handler.h"
 #include "core/logscreen/field_warnings_view.h"
+#include "core/logscreen/log_buttons.h"
+#include "core/logscreen/logging_port_set.h"
 #include "core/logscreen/logging_screen_io.h"
+#include "core/logscreen/logging_watch.h"
 #include "core/logscreen/profile_painting.h"
 #include "core/logscreen/recording_state.h"
 #include "core/logscreen/scale_fit.h"
@@ -58,12 +64,6 @@ constexpr char NoGpsPositionText[] = "Valid GPS position must be received to use
 constexpr char BackgroundFullText[] = "Maximum 10 background files already loaded.";
 constexpr char NoBackgroundText[] = "No background files to remove";
 constexpr char ExitQuestionText[] = "Exit Logging?";
-// Shown under "FILE ERROR", followed by the file's path, when a record could
-// not be written.
-constexpr char WriteFailedText[] =
-    "Writing to the data file failed: the disk may be full or removed.\r\n"
-    "Recording has stopped. Everything recorded before is in the file.\r\n"
-    "Choose File to continue in a new file on another disk.";
 constexpr char QuickLineCaption[] = "Quick Line";
 constexpr char NoRecentReadingsText[] = "No readings in the last minute to fit the scale to.";
 
@@ -167,7 +167,7 @@ public:
     // open, with everything opened by this attempt closed again.
     bool StartLogging();
     // "E&xit": 1 when the logging screen was closed, 0 when the operator
-    // chose to stay (LoggingState -1).
+    // chose to stay (Stand By).
     int StopLogging(bool confirm = true);
     // "OK" of the main window's Survey Setup: the next recorded reading is
     // taken at the new start station, not one increment past it.
@@ -202,7 +202,7 @@ public:
     void OnDisplayScaleChanged();
 
     // --- The pieces, also for tests and the replay ---
-    void PressButton(int index);  // 0..3 by LoggingState
+    void PressButton(int index);  // 0..3 of the set the state shows
     void RunCode(int code);       // 101..129
     void ScheduleMapOverflow() { MapOverflowState = MapOverflow::PauseAsked; }
 
@@ -256,11 +256,14 @@ private:
     bool MapReviewActive = false;
     // Switched by a ScreenUpdatesHold, and off for good at the position limit.
     bool ScreenUpdatesEnabled = true;
-    int32_t LogButtonFocus = 0;
     int32_t DisplayOptionsChanged = 0;
-    bool DiagnosticFileOpen = false;
-    bool GpsPortOpenedByStart = false;
     HeaderContext Header;
+    // The command buttons: the set shown and the keyboard's button.
+    LogButtons Buttons;
+    // Timer 1's watch, a failed write, the field warnings after the readers.
+    LoggingWatch Watch;
+    // The consoles' and the receiver's ports and readers.
+    LoggingPortSet PortSet;
     // The computer's sleep and wake (WM_POWERBROADCAST).
     SleepRecovery Sleep;
     // The sunlight display, and the readings the scale can be fitted to.
@@ -282,26 +285,17 @@ private:
     void WriteLineStart();
     void ResetLineCounters();
     void ResetAllCounters();
-    void SwapButtonSets(LogButtonSet hidden, LogButtonSet shown);
-    void ShowStandByButtons();
-    void ShowFirstButtons();
+    void RunButton(LogButtonAction action);
     void LeaveReview();
     // The steps of StartLogging and StopLogging.
     void ResetForStart();
-    bool PortAssignmentsConflict();
-    bool OpenPorts();
     void StartReaders();
     void EnterLoggingScreen();
-    void StopReadersAndClosePorts(uint32_t waitAfterAllMs, uint32_t waitPerPortMs);
     void ReportMapOverflow();
     void WarnMapOverflow();
     void Save();
     void Information(const char* text);
     bool GpsEnabled() const { return Config.GpsInput == 1; }
-    // The field warnings after a handler: the changed parts drawn, the sound.
-    void ShowFieldWarnings(bool quick);
-    void WatchGpsData(const GpsDataOutcome& outcome, int32_t countBefore);
-    void WatchLimits();
     int ConsoleCount() const;
 
     ScreenUpdatesHold HoldScreenUpdates() { return ScreenUpdatesHold(ScreenUpdatesEnabled); }

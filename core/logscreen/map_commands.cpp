@@ -94,7 +94,7 @@ void MapCommands::SetReferencePosition(double northing, double easting) {
 void MapCommands::SetCurrentPosition(double northing, double easting) { view_.SetCurrentPosition(northing, easting); }
 
 // Without a pane laid out the view records the swath and draws nothing.
-void MapCommands::Draw(int32_t loggingState, double northing, double easting, double step) {
+void MapCommands::Draw(LoggingMode loggingState, double northing, double easting, double step) {
     view_.Draw(loggingState, northing, easting, step);
     PaintGaps(newGaps_, nullptr);
     newGaps_.clear();

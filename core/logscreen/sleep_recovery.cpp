@@ -61,7 +61,7 @@ void SleepRecovery::Acknowledge() {
 // get their break record now; the console's next reading ends its break
 // as after any other. The count written, or -1 when not recording.
 int SleepRecovery::RecordBreaks(bool suspendSeen) {
-    if (parts_.Logging.LoggingState.load() != LoggingRecording || !parts_.File.IsOpen()) return -1;
+    if (parts_.Logging.LoggingState.load() != LoggingMode::Recording || !parts_.File.IsOpen()) return -1;
     int written = 0;
     const int consoles = std::clamp(parts_.Config.ConsoleCount, 0, MaxConsoles);
     for (int k = 0; k < consoles; ++k) {

@@ -98,11 +98,19 @@ Rect SecondCoordinateBox(const StatusTextLayout& s, int32_t coordinateDisplay) {
     return box;
 }
 
+// The file line: the name while a file is open.
+std::string FileLineText(const StatusInputs& in) {
+    return in.LoggingState != LoggingMode::Monitoring ? "File: " + in.FileName : "File:        ";
+}
+
 }  // namespace
 
-const char* LoggingStateWord(int32_t loggingState) {
-    if (loggingState < 0) return "Stand By";
-    if (loggingState == 0) return "Monitoring";
+const char* LoggingStateWord(LoggingMode loggingState) {
+    switch (loggingState) {
+    case LoggingMode::StandBy: return "Stand By";
+    case LoggingMode::Monitoring: return "Monitoring";
+    case LoggingMode::Recording: break;
+    }
     return "Logging";
 }
 
@@ -469,7 +477,7 @@ void PaintLoggingStatus(Canvas& c, const StatusTextLayout& s, const StatusInputs
 
     // 8. File line.
     c.SetFont(FontChoice::Text);
-    Value(c, s.FileBox, s.FileBox.Left, in.LoggingState != 0 ? "File: " + in.FileName : "File:        ", bg);
+    Value(c, s.FileBox, s.FileBox.Left, FileLineText(in), bg);
 
     PaintTotals(c, s, in, bg);
     PaintSpeedEnds(c, s, in, bg);
@@ -520,7 +528,8 @@ std::string FitWarnings(Canvas& c, const std::string& line, int32_t width) {
 
 void PaintStatusLine(Canvas& c, const StatusTextLayout& s, int code, const std::string& fileName, Color background,
                      Color textColor) {
-    static const int32_t States[] = {0, -1, 1};  // codes 1, 2, 3
+    static const LoggingMode States[] = {LoggingMode::Monitoring, LoggingMode::StandBy,
+                                         LoggingMode::Recording};  // codes 1, 2, 3
     if (code < 0 || code > 3) return;
     c.SetTextBackground(true);
     c.SetTextColor(textColor);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/datafile/stream_state.h"
 #include "core/gps/position_handler.h"
 #include "core/logscreen/logging_layout.h"
 #include "core/platform/canvas.h"
@@ -90,7 +91,7 @@ GpsFieldLayout MakeGpsFieldLayout(const StatusTextLayout& status, const LoggingL
 // Everything the status painting shows.
 struct StatusInputs {
     int32_t MapVisible = 0;
-    int32_t LoggingState = 0;      // -1 Stand By, 0 Monitoring, 1 Logging
+    LoggingMode LoggingState = LoggingMode::Monitoring;
     int32_t ConsoleCount = 0;
     int32_t DisplayUnits = 0;
     int32_t CoordinateDisplay = 0;
@@ -148,7 +149,7 @@ void PaintPauseHint(Canvas& canvas, const StatusTextLayout& layout, int code, in
                     Color textColor);
 
 // --- Texts, for the painting and for tests ---
-const char* LoggingStateWord(int32_t loggingState);   // "Stand By", "Monitoring", "Logging"
+const char* LoggingStateWord(LoggingMode loggingState);   // "Stand By", "Monitoring", "Logging"
 std::string MapSizeText(int32_t mapSize, int32_t displayUnits);
 const char* DilutionLabel(int32_t nmeaMode);          // "HDOP:", "GDOP:", "PDOP:"
 constexpr char PauseHintFirstLine[] = "Click on PAUSE button or";

@@ -30,8 +30,8 @@ void MapView::SetCurrentPosition(double northing, double easting) {
 //
 // Every position while recording has just closed a reading epoch, a step or
 // not (standing still): the swath gathers it for the next step it paints.
-void MapView::Draw(int32_t loggingState, double northing, double easting, double step) {
-    const bool recording = swath_ != nullptr && loggingState == LoggingRecording;
+void MapView::Draw(LoggingMode loggingState, double northing, double easting, double step) {
+    const bool recording = swath_ != nullptr && loggingState == LoggingMode::Recording;
     if (recording) swath_->TakeEpoch(settings_);
     const bool swath = recording && step > 0.0;
     if (state_.TileWidth <= 0 || state_.TileHeight <= 0) {

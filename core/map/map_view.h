@@ -23,7 +23,7 @@ public:
 
     void SetReferencePosition(double northing, double easting) override;
     void SetCurrentPosition(double northing, double easting) override;
-    void Draw(int32_t loggingState, double northing, double easting, double step) override;
+    void Draw(LoggingMode loggingState, double northing, double easting, double step) override;
 
 private:
     MapState& state_;

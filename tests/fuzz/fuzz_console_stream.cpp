@@ -41,7 +41,7 @@ struct World {
         ConsoleReadingHandler(k, context);
         const std::string& file = fs.Files[path];
         size_t written = file.size() - before;
-        bool recording = logging.LoggingState.load() == LoggingRecording;
+        bool recording = logging.LoggingState.load() == LoggingMode::Recording;
         Check(written == (recording ? static_cast<size_t>(RecordLength) : 0u));
         if (written) Check(file.back() == '\n' && !std::memchr(file.data() + before, '\n', RecordLfColumn));
         Check(streams.ConsoleSentence[k][0] == 0);
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.state.StationStarted = (setup >> 7) & 1;
     if (setup & 16)
         for (int32_t& count : w.state.AmplitudeCount) count = AmplitudeBankSize - 3;
-    const int32_t states[] = {LoggingRecording, LoggingRecording, LoggingStandBy, LoggingMonitoring};
+    const LoggingMode states[] = {LoggingMode::Recording, LoggingMode::Recording, LoggingMode::StandBy,
+                                  LoggingMode::Monitoring};
     w.logging.LoggingState = states[setup & 3];
     w.clock.CurrentTick = 0xFFFFF000u;  // the tick wraps during the run
     w.logging.LoggingStartTick = w.clock.CurrentTick;

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings settings;
     ConsoleStreams consoles;
     LoggingStatus logging;
-    const int32_t states[] = {LoggingRecording, LoggingRecording, LoggingStandBy, LoggingMonitoring};
+    const LoggingMode states[] = {LoggingMode::Recording, LoggingMode::Recording, LoggingMode::StandBy,
+                                  LoggingMode::Monitoring};
     logging.LoggingState = states[setup & 3];
     MemoryFileSystem fs;
     DataFile file(fs);

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NmeaModeTable mode = ApplyNmeaMode(nmeaMode);
     GpsStreams streams;
     LoggingStatus logging;
-    logging.LoggingState = (variant & 0x80) ? LoggingStandBy : LoggingRecording;
+    logging.LoggingState = (variant & 0x80) ? LoggingMode::StandBy : LoggingMode::Recording;
     ConsoleReadingState& readings = FreshState<ConsoleReadingState>();
     GpsPositionState state;
     state.MaxGpsPositions = 5;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Readings queued between fixes, so that epochs have something to close.
         for (int k = 0; k < MaxSensors; ++k) readings.AmplitudeCount[k] = (line + k) % 3;
         const int32_t countBefore = state.GpsPositionCount;
-        const int32_t loggingBefore = logging.LoggingState.load();
+        const LoggingMode loggingBefore = logging.LoggingState.load();
         const int32_t bankBefore = readings.AmplitudeBank;
 
         const GpsDataOutcome outcome = OnGpsData(context);
@@ -90,15 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int k = 0; k < settings.SensorTotal(); ++k)
                 Check(state.ClosedEpochLastIndex[k] == (line + k) % 3 - 1 && readings.AmplitudeCount[k] == 0);
         }
-        const bool counted = outcome.PositionSentence && loggingBefore == LoggingRecording;
+        const bool counted = outcome.PositionSentence && loggingBefore == LoggingMode::Recording;
         Check(state.GpsPositionCount == countBefore + (counted ? 1 : 0));
         Check(outcome.PositionLimitReached == (counted && state.GpsPositionCount >= state.MaxGpsPositions));
         if (outcome.PositionLimitReached) {
             // The handler stops the recording; holding the screen back is the session's.
-            Check(logging.LoggingState.load() == LoggingMonitoring && screenUpdates);
+            Check(logging.LoggingState.load() == LoggingMode::Monitoring && screenUpdates);
             // A new file: recording again.
             state.GpsPositionCount = 0;
-            logging.LoggingState = LoggingRecording;
+            logging.LoggingState = LoggingMode::Recording;
         }
         ++line;
     }

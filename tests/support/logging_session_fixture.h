@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/common/eight_bit_text.h"
 #include "core/logscreen/logging_session.h"
+#include "core/logscreen/status_painting.h"
 #include "core/platform/memory_file_system.h"
 #include "core/settings/settings_file.h"
+
+namespace tesselog {
+// The state's word in a failed check's message.
+inline std::ostream& operator<<(std::ostream& out, LoggingMode mode) { return out << LoggingStateWord(mode); }
+}  // namespace tesselog
 
 namespace tesselog::test {
 
@@ -91,13 +98,13 @@ struct SessionHarness {
         return n;
     }
     // Start and "&File" (to `path` when the save dialog is shown), then
-    // `state` 0 (no file), -1 (Stand By) or 1 (logging).
-    void StartIn(int32_t state, const std::string& path = DataFile) {
+    // `state` Monitoring (no file), Stand By or Recording.
+    void StartIn(LoggingMode state, const std::string& path = DataFile) {
         session.StartLogging();
-        if (state == 0) return;
+        if (state == LoggingMode::Monitoring) return;
         fileDialogs.Answers.push_back(From8Bit(path));
         session.PressButton(0);
-        if (state == 1) session.PressButton(0);
+        if (state == LoggingMode::Recording) session.PressButton(0);
     }
     void Key(uint32_t key) { session.OnCommand(LogInput::KeyDown, key); }
     void Click(int id) { session.OnCommand(LogInput::Command, static_cast<uint64_t>(id)); }

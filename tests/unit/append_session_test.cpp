@@ -74,7 +74,8 @@ struct MapSession {
     }
     // "&File", "&Go" or "P A U S E" by the state.
     void Button0() {
-        if (session.Recording.Logging.LoggingState == LoggingMonitoring) fileDialogs.Answers.push_back(From8Bit(DataPath));
+        if (session.Recording.Logging.LoggingState == LoggingMode::Monitoring)
+            fileDialogs.Answers.push_back(From8Bit(DataPath));
         session.PressButton(0);
     }
 
@@ -285,7 +286,7 @@ TEST(AppendSequence, FileTooLargeForTheMapIsClosed) {
     far.ExpectOldThenHeader();
 
     EXPECT_FALSE(far.second.session.Recording.File.IsOpen());
-    EXPECT_EQ(far.second.session.Recording.Logging.LoggingState, LoggingMonitoring);
+    EXPECT_EQ(far.second.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
 }
 
 TEST(AppendSequence, FileAtThePositionLimitEndsTheProgram) {
@@ -318,7 +319,7 @@ TEST(AppendSequence, RecordingAtThePositionLimitEndsTheProgram) {
     EXPECT_EQ(s.ended, 1);
     EXPECT_EQ(s.endNote,
               "Maximum number of GPS positions reached.\r\nCurrent data file is saved.\r\nPlease restart the program.");
-    EXPECT_EQ(s.session.Recording.Logging.LoggingState, LoggingMonitoring);
+    EXPECT_EQ(s.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_EQ(s.session.Recording.GpsState.GpsPositionCount, 3);
     EXPECT_FALSE(s.session.ScreenUpdatesOn());  // nothing more is drawn
 }
@@ -366,7 +367,7 @@ TEST(AppendSequence, PowerLossEndsAreCutToTheLastWholeRecord) {
         s.Start();
         s.Button0();
         messages = s.prompts.History.size();
-        EXPECT_EQ(s.session.Recording.Logging.LoggingState, LoggingStandBy);
+        EXPECT_EQ(s.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
         return std::make_pair(s.Bytes(), s.prompts.History);
     };
     size_t usualMessages = 0;
@@ -429,7 +430,7 @@ TEST(AppendSequence, WithoutGpsTheFileIsOnlyContinued) {
     a.ExpectOldThenHeader();
     EXPECT_EQ(a.Messages(), "");
     EXPECT_EQ(a.ScreenLog().find("please wait"), std::string::npos);
-    EXPECT_EQ(a.second.session.Recording.Logging.LoggingState, LoggingStandBy);
+    EXPECT_EQ(a.second.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
     EXPECT_TRUE(a.second.controls.SetVisible[1]);
     EXPECT_FALSE(a.second.controls.SetVisible[0]);
 }

@@ -54,7 +54,7 @@ struct Fixture {
         SetConsoleFirstSensors(*state, settings);
         SetColourStep(*state, settings);
         state->AmplitudeQueueOn = 1;
-        logging.LoggingState = LoggingRecording;
+        logging.LoggingState = LoggingMode::Recording;
         dataFile.Open("C:\\DATA\\A.MGR");
     }
     void Handle(int k, const std::string& sentence, uint32_t tick = 0) {
@@ -164,7 +164,7 @@ TEST(ConsoleReading, ConsoleOneAdvancesStationTicksAndTimes) {
 }
 
 TEST(ConsoleReading, PausedOrMonitoringOnlyShows) {
-    for (int32_t loggingState : {LoggingStandBy, LoggingMonitoring}) {
+    for (LoggingMode loggingState : {LoggingMode::StandBy, LoggingMode::Monitoring}) {
         Fixture f;
         f.logging.LoggingState = loggingState;
         f.state->StationStarted = 1;

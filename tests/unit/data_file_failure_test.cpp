@@ -82,8 +82,8 @@ TEST(DataFileFailure, RecordingStopsOnceWithAMessageAndANewFileCanFollow) {
     for (Fault fault : {Fault::FullDiskGpsGroup, Fault::RemovedDiskFlush, Fault::ReopenAtPause}) {
         SCOPED_TRACE(static_cast<int>(fault));
         SessionHarness h;
-        h.StartIn(1);
-        ASSERT_EQ(h.session.Recording.Logging.LoggingState, 1);
+        h.StartIn(LoggingMode::Recording);
+        ASSERT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Recording);
         const size_t before = h.Data().size();
         switch (fault) {
         case Fault::FullDiskGpsGroup:
@@ -110,7 +110,7 @@ TEST(DataFileFailure, RecordingStopsOnceWithAMessageAndANewFileCanFollow) {
             EXPECT_EQ(m.Text, std::string(WriteFailedText) + "\r\n" + SessionHarness::DataFile);
         }
         EXPECT_EQ(messages, 1);
-        EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+        EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
         EXPECT_FALSE(h.session.Recording.File.IsOpen());
         EXPECT_EQ(h.Data().size() % RecordLength, 0u);
         EXPECT_EQ(h.Data().size(), before + (fault == Fault::ReopenAtPause ? RecordLength : 0));
@@ -125,7 +125,7 @@ TEST(DataFileFailure, RecordingStopsOnceWithAMessageAndANewFileCanFollow) {
         h.fileDialogs.Answers.push_back(u"D:\\after.mgr");
         h.Key('f');
         h.Key('g');
-        EXPECT_EQ(h.session.Recording.Logging.LoggingState, 1);
+        EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Recording);
         const std::string& after = h.files.Files["D:\\after.mgr"];
         EXPECT_EQ(after.size(), 12u * RecordLength);  // header block, time record, "$STARTED"
         EXPECT_EQ(after.compare(11 * RecordLength, 9, "X$STARTED"), 0);
@@ -138,7 +138,7 @@ TEST(DataFileFailure, AHeaderThatDoesNotFitIsReportedAndLeavesNoFile) {
     h.files.Capacity = 5 * RecordLength;
     h.fileDialogs.Answers.push_back(u"C:\\261204_000.mgr");
     h.Key('f');
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_FALSE(h.session.Recording.File.IsOpen());
     EXPECT_EQ(h.files.Files.count(SessionHarness::DataFile), 0u);
     ASSERT_FALSE(h.prompts.History.empty());
@@ -147,7 +147,7 @@ TEST(DataFileFailure, AHeaderThatDoesNotFitIsReportedAndLeavesNoFile) {
 
 TEST(DataFileFailure, FlushesAtTheirPaceAndPlaces) {
     SessionHarness h;
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     auto tick = [&h] {
         h.clock.CurrentTick += 1000;
         for (int k = 0; k < MaxConsoles; ++k) h.session.Recording.Consoles.ConsoleLastDataTick[k] = h.clock.CurrentTick;
@@ -181,7 +181,7 @@ TEST(DataFileFailure, FlushesAtTheirPaceAndPlaces) {
         step.act();
         EXPECT_EQ(h.files.Flushes - before, step.flushes) << step.what;
     }
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(CreateFixture, ExistingFilesAreOpenedAtTheirStartAndLeftUnchanged) {
         EXPECT_EQ(fs.Files[path], c.bytes);
         EXPECT_EQ(header.DataFileName, "old");
         EXPECT_EQ(settings.DataFolder, "D:\\Other.dir\\");
-        EXPECT_EQ(logging.LoggingState.load(), LoggingMonitoring);
+        EXPECT_EQ(logging.LoggingState.load(), LoggingMode::Monitoring);
         EXPECT_EQ(saves, 0);
         EXPECT_TRUE(prompts.History.empty());
         file.Close();
@@ -134,7 +134,7 @@ TEST_F(CreateFixture, UncreatableFileIsReportedAndLeavesNothingOpen) {
     const std::string path = std::string(Folder) + "261204_000.mgr";
     EXPECT_EQ(Create(From8Bit(path)), DataFileRefused);
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(logging.LoggingState.load(), LoggingMonitoring);
+    EXPECT_EQ(logging.LoggingState.load(), LoggingMode::Monitoring);
     EXPECT_EQ(saves, 0);
     ASSERT_EQ(prompts.History.size(), 1u);
     EXPECT_EQ(prompts.History[0].Caption, "FILE ERROR");
@@ -187,7 +187,7 @@ TEST_F(CreateFixture, NewFileOnDiskGetsItsHeaderAndStaysOpenAtItsEnd) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(atSave.size(), 11u * RecordLength);  // written and closed before the save
     EXPECT_EQ(settings.DataFolder, temp.Path());
-    EXPECT_EQ(logging.LoggingState.load(), LoggingStandBy);
+    EXPECT_EQ(logging.LoggingState.load(), LoggingMode::StandBy);
     EXPECT_TRUE(prompts.History.empty());
 
     ASSERT_TRUE(diskFile.IsOpen());

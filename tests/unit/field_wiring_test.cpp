@@ -58,7 +58,7 @@ std::string Survey(bool warningsOn, Wired& w) {
         off.FrozenOn = off.SaturatedOn = off.NoisyOn = off.FieldOn = 0;
         SaveQcSettings(off, w.files, QcPath);
     }
-    w.StartIn(1);
+    w.StartIn(LoggingMode::Recording);
     int i = 0;
     for (; i < 112; ++i) w.Reading(50 + 0.1 * i, 70 + 0.1 * i);  // 2 s
     const size_t before = screen.FieldParts.size();
@@ -101,7 +101,7 @@ TEST(FieldWiring, WatchTickReadsDiskAndBatteryAndTheDialogSwitchesOneOff) {
     w.disk.Free = 40 * Megabyte;
     DrainingBattery low(w.clock, 15, 0.0);
     w.services.Power = &low;
-    w.StartIn(-1);
+    w.StartIn(LoggingMode::StandBy);
     w.session.OnWatchTimer();
     EXPECT_EQ(screen.FieldShown.Line, "Disk: 40 MB free | Battery 15% - data saved, plug in the charger");
     EXPECT_EQ(w.Sounds(), 1);  // two onsets in one tick: one sound

@@ -57,7 +57,7 @@ class HandlerReplay {
 public:
     explicit HandlerReplay(int32_t nmeaMode) : mode_(ApplyNmeaMode(nmeaMode)), file_(fs_) {
         settings_.NmeaMode = nmeaMode;
-        logging_.LoggingState = LoggingRecording;
+        logging_.LoggingState = LoggingMode::Recording;
         logging_.RecordStartTick = 0;
         file_.Open("GPS.MGR");
         writer_ = std::make_unique<DataFileWriter>(file_, settings_, clock_, consoles_, logging_);

@@ -172,8 +172,8 @@ TEST(GpsReaderLoop, BreaksAreTimedFromTheLastAcceptedSentence) {
 // The break's record goes to the file only while recording; whether it rings
 // is the next test's.
 TEST(GpsReaderLoop, RecordsTheBreakOnlyWhileRecording) {
-    for (int32_t state : {LoggingStandBy, LoggingRecording}) {
-        SCOPED_TRACE(state);
+    for (LoggingMode state : {LoggingMode::StandBy, LoggingMode::Recording}) {
+        SCOPED_TRACE(static_cast<int>(state));
         ReaderRun r;
         ASSERT_TRUE(r.file.Open("C:\\D\\F.MGR"));
         r.logging.LoggingState = state;
@@ -181,7 +181,7 @@ TEST(GpsReaderLoop, RecordsTheBreakOnlyWhileRecording) {
         r.port.stopAt = 5000;
         r.Go();
         const std::string& out = r.fs.Files["C:\\D\\F.MGR"];
-        if (state != LoggingRecording) {
+        if (state != LoggingMode::Recording) {
             EXPECT_EQ(out, "");
             continue;
         }
@@ -198,7 +198,7 @@ TEST(GpsReaderLoop, RecordsTheBreakOnlyWhileRecording) {
 TEST(GpsReaderLoop, ReopensWhenAskedAfterASleepWithoutARecord) {
     ReaderRun r;
     ASSERT_TRUE(r.file.Open("C:\\D\\F.MGR"));
-    r.logging.LoggingState = LoggingRecording;
+    r.logging.LoggingState = LoggingMode::Recording;
     r.port.Repeat(Gga, 0, 2000, 500);
     r.port.stopAt = 2000;
     r.streams.GpsReopenAsked = 1;

@@ -24,14 +24,14 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
     SessionHarness h;
     auto& c = h.controls;
     ASSERT_TRUE(h.session.StartLogging());
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_TRUE(c.LoggingScreenVisible);
     EXPECT_FALSE(c.MainButtonsVisible);
     EXPECT_FALSE(c.FileButtonEnabled);  // GPS on: the first fix enables it
 
     h.fileDialogs.Answers.push_back(From8Bit(SessionHarness::DataFile));
     h.session.PressButton(0);  // "&File"
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, -1);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
     EXPECT_EQ(ShownSets(c), "010");
     EXPECT_EQ(c.DefaultSet, LogButtonSet::Second);
     EXPECT_EQ(c.DefaultIndex, 0);
@@ -41,7 +41,7 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
 
     h.clock.CurrentTick = 200000;
     h.Click(460);  // "&Go"
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 1);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Recording);
     EXPECT_EQ(h.session.Recording.Logging.LoggingStartTick, 200000u);
     EXPECT_EQ(h.session.Recording.Logging.RecordStartTick.load(), 200050u);  // after the 50 ms wait
     EXPECT_EQ(ShownSets(c), "001");
@@ -49,7 +49,7 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
     EXPECT_TRUE(c.PauseHintShown);
 
     h.Click(460);  // "P A U S E"
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, -1);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
     EXPECT_EQ(ShownSets(c), "010");
     EXPECT_FALSE(c.PauseHintShown);
 
@@ -62,7 +62,7 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
     EXPECT_EQ(h.prompts.History.back().Text, "Exit Logging?");
     EXPECT_EQ(h.prompts.History.back().Caption, "Confirm Exit");
     EXPECT_TRUE(h.prompts.History.back().Question);
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, -1);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
     EXPECT_TRUE(h.session.Recording.File.IsOpen() && c.LoggingScreenVisible);
     EXPECT_EQ(h.screenMode, 1);
     h.Key(9);
@@ -70,7 +70,7 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
     EXPECT_EQ(c.DefaultIndex, 0);  // wrapped 3 -> 0
 
     h.Key('x');  // Yes: file and counters reset, ports closed
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_FALSE(c.LoggingScreenVisible);
     EXPECT_TRUE(c.MainButtonsVisible);
     EXPECT_EQ(ShownSets(c), "100");
@@ -84,14 +84,16 @@ TEST(LoggingCommands, StateMachineMovesThroughItsButtonSets) {
 TEST(LoggingCommands, KeysActByStateAndPauseKey) {
     struct Case {
         int32_t pauseKey;
-        int32_t state;  // 0, -1 or 1 before the key
+        LoggingMode state;  // before the key
         uint32_t key;
-        int32_t after;
+        LoggingMode after;
     };
+    constexpr LoggingMode Off = LoggingMode::Monitoring, Paused = LoggingMode::StandBy, On = LoggingMode::Recording;
     const Case cases[] = {
-        {1, 1, ' ', 1},  {1, 1, 13, -1}, {2, 1, ' ', -1}, {2, 1, 13, 1},  {3, 1, 'p', -1},
-        {3, 1, 'P', -1}, {3, 1, 'G', 1}, {0, 1, 'z', -1}, {0, 0, 'g', 0}, {0, -1, 'f', -1},
-        {0, -1, 'G', 1}, {0, -1, 13, 1}, {0, 0, 'F', -1},
+        {1, On, ' ', On},      {1, On, 13, Paused},       {2, On, ' ', Paused},  {2, On, 13, On},
+        {3, On, 'p', Paused},  {3, On, 'P', Paused},      {3, On, 'G', On},      {0, On, 'z', Paused},
+        {0, Off, 'g', Off},    {0, Paused, 'f', Paused},  {0, Paused, 'G', On},  {0, Paused, 13, On},
+        {0, Off, 'F', Paused},
     };
     for (const Case& t : cases) {
         SessionHarness h;
@@ -102,7 +104,7 @@ TEST(LoggingCommands, KeysActByStateAndPauseKey) {
         h.Key(t.key);
         EXPECT_EQ(h.session.Recording.Logging.LoggingState, t.after) << "PauseKey " << t.pauseKey << " state " << t.state
                                                            << " key " << t.key;
-        if (t.state == -1 && t.key == 'f') {
+        if (t.state == LoggingMode::StandBy && t.key == 'f') {
             EXPECT_EQ(h.fileDialogs.Requests.size(), dialogs);
         }
     }
@@ -126,7 +128,7 @@ TEST(LoggingCommands, QuickLineFollowsTheLineSequence) {
         h.settings.StartStation = 10.0;
         h.settings.StartLineText = "3";
         h.settings.LineIncrement = 1.5;
-        h.StartIn(-1);
+        h.StartIn(LoggingMode::StandBy);
         h.settings.CurrentStation = 14.0;
         const size_t before = h.Data().size();
         h.Key('q');
@@ -142,7 +144,7 @@ TEST(LoggingCommands, QuickLineFollowsTheLineSequence) {
         EXPECT_GE(h.saves, 1);
     }
     SessionHarness no;
-    no.StartIn(-1);
+    no.StartIn(LoggingMode::StandBy);
     no.prompts.Answers.push_back(false);
     const std::string before = no.Data();
     no.Key('Q');
@@ -158,7 +160,7 @@ TEST(LoggingCommands, QuickLineFollowsTheLineSequence) {
         SessionHarness line;
         line.settings.StartLineText = text;
         line.settings.LineIncrement = 1.0;
-        line.StartIn(-1);
+        line.StartIn(LoggingMode::StandBy);
         line.Key('q');
         EXPECT_EQ(line.settings.StartLineText, next) << '"' << text << '"';
     }
@@ -178,7 +180,7 @@ TEST(LoggingCommands, BoxesAndRepaintsHoldTheMapDrawingBack) {
                           {"new station", 'n', true}};
     for (const Case& c : cases) {
         SessionHarness h;
-        h.StartIn(-1);
+        h.StartIn(LoggingMode::StandBy);
         h.dialogs.MapSizes.push_back({true, 60});
         h.dialogs.MapDisplaySizes.push_back({true, 60});
         h.dialogs.Stations.push_back({true, 12.0});
@@ -194,7 +196,7 @@ TEST(LoggingCommands, BoxesAndRepaintsHoldTheMapDrawingBack) {
 
 TEST(LoggingCommands, ConnectionBreakIsLoggedOncePerBreak) {
     SessionHarness h;
-    h.StartIn(1);
+    h.StartIn(LoggingMode::Recording);
     auto tick = [&](int seconds) {
         for (int s = 0; s < seconds; ++s) {
             h.clock.CurrentTick += 1000;
@@ -230,7 +232,7 @@ TEST(LoggingCommands, ConnectionBreakIsLoggedOncePerBreak) {
 // Whatever the state when the track leaves the map, the operator is warned at
 // once and "&Go" waits for a map size that holds the track.
 TEST(LoggingCommands, MapOverflowIsReportedAtOnceAndGoIsRefusedUntilTheMapIsEnlarged) {
-    for (int32_t state : {1, -1, 0}) {
+    for (LoggingMode state : {LoggingMode::Recording, LoggingMode::StandBy, LoggingMode::Monitoring}) {
         SCOPED_TRACE(state);
         SessionHarness h;
         h.StartIn(state);
@@ -239,15 +241,15 @@ TEST(LoggingCommands, MapOverflowIsReportedAtOnceAndGoIsRefusedUntilTheMapIsEnla
         ASSERT_FALSE(h.prompts.History.empty());
         EXPECT_EQ(h.prompts.History.back().Text,
                   "Please select Map Size option\r\nand increase the map size\r\nby 20-25%.");
-        EXPECT_EQ(h.CountRecords("XPAUSED BMP"), state == 1 ? 1 : 0);
-        if (state == 0) {
+        EXPECT_EQ(h.CountRecords("XPAUSED BMP"), state == LoggingMode::Recording ? 1 : 0);
+        if (state == LoggingMode::Monitoring) {
             h.fileDialogs.Answers.push_back(From8Bit(SessionHarness::DataFile));
             h.Key('f');
         }
-        EXPECT_EQ(h.session.Recording.Logging.LoggingState, -1);
+        EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
 
         h.Key('g');
-        EXPECT_EQ(h.session.Recording.Logging.LoggingState, -1);
+        EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::StandBy);
         EXPECT_EQ(h.prompts.History.back().Text, "Cannot start logging.\r\nPlease increase the map size\r\nby 20-25%.");
 
         h.sound.Played.clear();
@@ -257,7 +259,7 @@ TEST(LoggingCommands, MapOverflowIsReportedAtOnceAndGoIsRefusedUntilTheMapIsEnla
         ASSERT_FALSE(h.sound.Played.empty());
         EXPECT_EQ(h.sound.Played.back(), SoundId::Information);
         h.Key('g');
-        EXPECT_EQ(h.session.Recording.Logging.LoggingState, 1);
+        EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Recording);
     }
 }
 
@@ -286,7 +288,7 @@ TEST(LoggingCommands, MapDialogsSaveOnceWhatTheScreenShows) {
     };
     for (const Case& c : cases) {
         SessionHarness h;
-        h.StartIn(-1);
+        h.StartIn(LoggingMode::StandBy);
         h.session.OnMapOverflow();
         h.map.Fits = c.fits;
         h.dialogs.MapSizes.push_back({true, 60, 7.5});
@@ -303,7 +305,7 @@ TEST(LoggingCommands, MapDialogsSaveOnceWhatTheScreenShows) {
 
     // New Station: the session stores the station and saves once.
     SessionHarness h;
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     h.dialogs.Stations.push_back({true, 12.5});
     const int savesBefore = h.saves;
     h.Key('n');
@@ -325,7 +327,7 @@ TEST(LoggingCommands, MenuItemsAndLettersOpenTheirDialogs) {
         {508, 'a', "AUDIOFUNCTIONS"}, {510, 's', "MAPSCALE"},   {511, 'd', "DISPLAYOPTIONS"},
         {513, 'w', "GPSMASK"},      {514, 'U', "COORDINATESUNITS"},
     };
-    for (int32_t state : {0, -1}) {
+    for (LoggingMode state : {LoggingMode::Monitoring, LoggingMode::StandBy}) {
         for (const Case& t : cases) {
             for (bool byMenu : {true, false}) {
                 SessionHarness h;
@@ -354,9 +356,9 @@ TEST(LoggingCommands, ForeignOrUnvalidatedFileLeavesTheScreenWithoutAFile) {
     SessionHarness h;
     h.files.Files["C:\\notes.txt"] = "hello world";
     h.files.Files["C:\\old.mgr"] = "TESSEL  W  old file";
-    h.StartIn(-1, "C:\\notes.txt");
+    h.StartIn(LoggingMode::StandBy, "C:\\notes.txt");
     EXPECT_EQ(h.prompts.History.back().Text, "File not from Tesselog program");
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_FALSE(h.session.Recording.File.IsOpen());
     EXPECT_EQ(h.files.Files["C:\\notes.txt"], "hello world");
 
@@ -364,7 +366,7 @@ TEST(LoggingCommands, ForeignOrUnvalidatedFileLeavesTheScreenWithoutAFile) {
     const size_t messages = h.prompts.History.size();
     h.fileDialogs.Answers.push_back(u"C:\\old.mgr");
     h.session.PressButton(0);
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState, 0);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState, LoggingMode::Monitoring);
     EXPECT_FALSE(h.session.Recording.File.IsOpen());
     EXPECT_EQ(h.prompts.History.size(), messages);
     EXPECT_EQ(h.files.Files["C:\\old.mgr"], "TESSEL  W  old file");

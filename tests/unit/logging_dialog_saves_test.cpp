@@ -39,21 +39,21 @@ struct DialogCase {
     const char* what;
     const char* resource;
     char key;
-    int32_t state;  // 0: no file, -1: a file open
+    LoggingMode state;  // no file, or a file open
     Answer answer;
     std::vector<std::string> lines;  // what OK changes in the file
 };
 
 const DialogCase Cases[] = {
-    {"Readings Scale", "READINGSCALE", 'r', 0,
+    {"Readings Scale", "READINGSCALE", 'r', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) { d.ReadingsScales.push_back({ok, 10.0, 500.0}); },
      {"36: 0.000000 -> 10.000000"}},
-    {"Set New Speed Bar Scale", "SPEEDSCALE", 'b', 0,
+    {"Set New Speed Bar Scale", "SPEEDSCALE", 'b', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) {
          d.SpeedScales.push_back(ok ? std::optional<SpeedScaleChoice>({8.0, 2}) : std::nullopt);
      },
      {"16: 0 -> 2", "38: 5.000000 -> 8.000000"}},
-    {"Setup Profile Options", "DISPLAYSETUP", 'p', 0,
+    {"Setup Profile Options", "DISPLAYSETUP", 'p', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) {
          ScriptedLoggingDialogs::ProfileAnswer answer;
          answer.Choice.Visible[1] = false;
@@ -61,20 +61,20 @@ const DialogCase Cases[] = {
          d.ProfileAnswers.push_back(ok ? std::optional(answer) : std::nullopt);
      },
      {"31: 1 -> 0", "32: 2 -> 3"}},
-    {"Audio Options", "AUDIOFUNCTIONS", 'a', 0,
+    {"Audio Options", "AUDIOFUNCTIONS", 'a', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) {
          d.AudioAnswers.push_back(ok ? std::optional<AudioChoice>({true, false, true}) : std::nullopt);
      },
      {"27: 1 -> 0"}},
-    {"GPS Warning Mask", "GPSMASK", 'w', 0,
+    {"GPS Warning Mask", "GPSMASK", 'w', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) {
          d.GpsMasks.push_back(ok ? std::optional<GpsMaskChoice>({0, 1, 7, 2.5, false}) : std::nullopt);
      },
      {"28: 1 -> 0", "68: 1 -> 0", "70: 5 -> 7", "71: 4.000000 -> 2.500000"}},
-    {"Set Coordinates Display Units", "COORDINATESUNITS", 'u', 0,
+    {"Set Coordinates Display Units", "COORDINATESUNITS", 'u', LoggingMode::Monitoring,
      [](ScriptedLoggingDialogs& d, bool ok) { d.CoordinateDisplays.push_back(ok ? std::optional(2) : std::nullopt); },
      {"73: 0 -> 2"}},
-    {"New Survey Line", "GETNEWLINE", 'l', -1,
+    {"New Survey Line", "GETNEWLINE", 'l', LoggingMode::StandBy,
      [](ScriptedLoggingDialogs& d, bool ok) { d.NewLines.push_back({ok, "2.00", 2, 5.0}); },
      {"51: 1 -> 2.00", "54: 1 -> 2", "55: 0.000000 -> 5.000000"}},
 };
@@ -107,7 +107,7 @@ TEST(LoggingDialogSaves, OkSavesOnceWithItsLinesAndCancelSavesNothing) {
 // dialog applied what was typed), and a new line's first station.
 TEST(LoggingDialogSaves, FollowUpsOfTheStoredChoice) {
     SessionHarness h;
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     h.session.Recording.GpsLayout.SpeedBarWidth = 400;
     h.dialogs.SpeedScales.push_back(SpeedScaleChoice{8.0, 0});
     h.Key('b');

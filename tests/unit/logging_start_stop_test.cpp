@@ -60,7 +60,7 @@ TEST(LoggingStartStop, SurveySetupOkPutsTheNextFirstReadingAtTheStartStation) {
         StoreAcceptedSentence(h.session.Recording.Consoles, 0, "$PBAR,0060,0065", 15, h.clock.CurrentTick);
         h.session.OnConsoleData(0, display);
     };
-    h.StartIn(1);
+    h.StartIn(LoggingMode::Recording);
     reading();
     reading();
     h.session.PressButton(0);  // pause
@@ -69,7 +69,7 @@ TEST(LoggingStartStop, SurveySetupOkPutsTheNextFirstReadingAtTheStartStation) {
 
     h.settings.StartStation = h.settings.CurrentStation = 100.0;  // what Survey Setup's OK stores
     h.session.OnSurveySetupAccepted();
-    h.StartIn(1, "C:\\261204_001.mgr");
+    h.StartIn(LoggingMode::Recording, "C:\\261204_001.mgr");
     reading();
     EXPECT_EQ(h.settings.CurrentStation, 100.0);
     reading();
@@ -86,7 +86,7 @@ TEST(LoggingStartStop, MapReferenceOfANewFileIsZeroBeforeAnyFixAndWithoutGps) {
         h.session.Recording.GpsState.MapReferenceEasting = 654321.25;
         h.Key('x');
         h.settings.GpsInput = gps;
-        h.StartIn(-1);
+        h.StartIn(LoggingMode::StandBy);
         const std::string& bytes = h.Data();
         ASSERT_GE(bytes.size(), 6u * 27);
         EXPECT_EQ(bytes.substr(3 * 27, 15), "G         0.000");
@@ -102,7 +102,7 @@ TEST(LoggingStartStop, StatusSnapshotFollowsTheStateFileAndLine) {
     h.settings.CurrentStation = 12.5;
     h.session.StartLogging();
     StatusInputs in = h.session.StatusSnapshot();
-    EXPECT_EQ(in.LoggingState, 0);
+    EXPECT_EQ(in.LoggingState, LoggingMode::Monitoring);
     EXPECT_EQ(in.FileName, "");
     EXPECT_EQ(in.CurrentLineText, "7");
     EXPECT_EQ(in.CurrentStation, 12.5);
@@ -112,7 +112,7 @@ TEST(LoggingStartStop, StatusSnapshotFollowsTheStateFileAndLine) {
     h.fileDialogs.Answers.push_back(From8Bit(SessionHarness::DataFile));
     h.session.PressButton(0);
     in = h.session.StatusSnapshot();
-    EXPECT_EQ(in.LoggingState, -1);
+    EXPECT_EQ(in.LoggingState, LoggingMode::StandBy);
     EXPECT_EQ(in.FileName, "261204_000");
     EXPECT_EQ(in.LinesStarted, 0);
 
@@ -123,7 +123,7 @@ TEST(LoggingStartStop, StatusSnapshotFollowsTheStateFileAndLine) {
     EXPECT_EQ(in.CurrentLineText, "8.00");
 
     h.session.PressButton(0);
-    EXPECT_EQ(h.session.StatusSnapshot().LoggingState, 1);
+    EXPECT_EQ(h.session.StatusSnapshot().LoggingState, LoggingMode::Recording);
 }
 
 TEST(LoggingStartStop, SensorTablesSpanTheArray) {

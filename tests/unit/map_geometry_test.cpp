@@ -27,7 +27,7 @@ struct MapFixture {
         ResetMap(state, tiles, settings);
         view.SetReferencePosition(5000.0, 300.0);
     }
-    void Drive(double east, double north) { view.Draw(1, 5000.0 + north, 300.0 + east, 1.0); }
+    void Drive(double east, double north) { view.Draw(LoggingMode::Recording, 5000.0 + north, 300.0 + east, 1.0); }
 };
 
 // The shown tiles must put the last position where the cursor is drawn, with

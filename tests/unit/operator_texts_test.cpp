@@ -51,7 +51,7 @@ std::function<Shown()> Appended(ExtentVerdict verdict, int pick = 1) {
         h.validation.Accept = true;
         h.map.Scan.Verdict = verdict;
         h.map.Scan.PositionCount = 12;
-        h.StartIn(-1, "C:\\old.mgr");
+        h.StartIn(LoggingMode::StandBy, "C:\\old.mgr");
         return pick == 0 ? h.prompts.History.front() : Last(h.prompts);
     };
 }
@@ -83,7 +83,7 @@ TEST(OperatorTexts, EveryBoxShowsItsOwnText) {
         {"a foreign file",
          InSession([](SessionHarness& h) {
              h.files.Files["C:\\notes.txt"] = "hello world";
-             h.StartIn(-1, "C:\\notes.txt");
+             h.StartIn(LoggingMode::StandBy, "C:\\notes.txt");
          }),
          "File not from Tesselog program", "INFORMATION", info},
         {"speed bar without GPS", Code(0, false, 106), gpsOnly, "INFORMATION", none},
@@ -105,30 +105,38 @@ TEST(OperatorTexts, EveryBoxShowsItsOwnText) {
          "Maximum 10 background files already loaded.", "INFORMATION", none},
         {"no background to remove", Code(1, false, 120), "No background files to remove", "INFORMATION", none},
         {"Go while the map overflows",
-         InSession([](SessionHarness& h) { h.StartIn(-1); h.session.OnMapOverflow(); h.Key('g'); }),
+         InSession([](SessionHarness& h) { h.StartIn(LoggingMode::StandBy); h.session.OnMapOverflow(); h.Key('g'); }),
          "Cannot start logging.\r\nPlease increase the map size\r\nby 20-25%.", "WARNING", none},
         {"the overflow's pause",
-         InSession([](SessionHarness& h) { h.StartIn(1); h.session.OnMapOverflow(); }),
+         InSession([](SessionHarness& h) { h.StartIn(LoggingMode::Recording); h.session.OnMapOverflow(); }),
          "Please select Map Size option\r\nand increase the map size\r\nby 20-25%.", "WARNING", none},
         {"a map size too small",
          InSession([](SessionHarness& h) {
-             h.StartIn(-1);
+             h.StartIn(LoggingMode::StandBy);
              h.map.Fits = false;
              h.dialogs.MapSizes.push_back({true, 20});
              h.Key('s');
          }),
          "Map Size too small\r\nPlease select Map Size option\r\nand increase the map size", "WARNING", none},
         {"a grid interval below 0.5",
-         InSession([](SessionHarness& h) { h.StartIn(-1); h.dialogs.MapSizes.push_back({true, 40, 0.2}); h.Key('s'); }),
+         InSession([](SessionHarness& h) {
+             h.StartIn(LoggingMode::StandBy);
+             h.dialogs.MapSizes.push_back({true, 40, 0.2});
+             h.Key('s');
+         }),
          "Grid Interval must be >= 0.5 of map unit. Program assumed minimum value.", "INFORMATION", none},
         {"exit with a file open",
-         InSession([](SessionHarness& h) { h.StartIn(-1); h.prompts.Answers.push_back(false); h.Key('x'); }),
+         InSession([](SessionHarness& h) {
+             h.StartIn(LoggingMode::StandBy);
+             h.prompts.Answers.push_back(false);
+             h.Key('x');
+         }),
          "Exit Logging?", "Confirm Exit", PromptIcon::Question},
         {"quick line after line \" 5\"",
          InSession([](SessionHarness& h) {
              h.settings.StartLineText = " 5";
              h.settings.LineIncrement = 1.0;
-             h.StartIn(-1);
+             h.StartIn(LoggingMode::StandBy);
              h.prompts.Answers.push_back(false);
              h.Key('q');
          }),

@@ -19,7 +19,9 @@ struct RecordingMap : GpsMapDrawing {
     std::vector<std::string> Calls;
     void SetReferencePosition(double n, double e) override { Add("ref", 0, n, e, 0); }
     void SetCurrentPosition(double n, double e) override { Add("pos", 0, n, e, 0); }
-    void Draw(int32_t state, double n, double e, double step) override { Add("draw", state, n, e, step); }
+    void Draw(LoggingMode state, double n, double e, double step) override {
+        Add("draw", static_cast<int32_t>(state), n, e, step);
+    }
     void Add(const char* what, int32_t state, double n, double e, double step) {
         char text[128];
         std::snprintf(text, sizeof text, "%s %d %.3f %.3f %.3f", what, static_cast<int>(state), n, e, step);
@@ -49,7 +51,8 @@ struct Handler {
     RecordingMap map;
     RecordingScreen screen;
 
-    explicit Handler(int32_t nmeaMode, int32_t loggingState = LoggingMonitoring) : mode(ApplyNmeaMode(nmeaMode)) {
+    explicit Handler(int32_t nmeaMode, LoggingMode loggingState = LoggingMode::Monitoring)
+        : mode(ApplyNmeaMode(nmeaMode)) {
         settings.NmeaMode = nmeaMode;
         logging.LoggingState = loggingState;
     }
@@ -259,7 +262,7 @@ TEST(PositionHandler, ZoneFixedByFirstValidFixAndKeptAcrossBorder) {
 }
 
 TEST(PositionHandler, FirstFixThenStepsSpeedAndDistances) {
-    Handler h(3, LoggingStandBy);
+    Handler h(3, LoggingMode::StandBy);
     h.settings.SpeedBarScale = 10.0;
     h.layout.SpeedBarPixelsPerUnit = 48.0;
     h.Send(Llk("100000.00", 1000.0, 2000.0));
@@ -276,7 +279,7 @@ TEST(PositionHandler, FirstFixThenStepsSpeedAndDistances) {
     EXPECT_EQ(h.screen.SpeedBar.back(), 240);  // (10 - 5) x 48
     EXPECT_EQ(h.map.Calls.back(), "draw -1 2004.000 1003.000 5.000");
 
-    h.logging.LoggingState = LoggingRecording;
+    h.logging.LoggingState = LoggingMode::Recording;
     h.Send(Llk("100001.00", 1009.0, 2012.0));  // 10 m, same time: the speed stays
     EXPECT_EQ(h.Shown(h.layout.Speed), " 5.00 m/s");
     EXPECT_DOUBLE_EQ(h.state.GpsSpeed, 5.0);
@@ -292,7 +295,7 @@ TEST(PositionHandler, FirstFixThenStepsSpeedAndDistances) {
 }
 
 TEST(PositionHandler, FixClosesTheReadingEpoch) {
-    Handler h(3, LoggingRecording);
+    Handler h(3, LoggingMode::Recording);
     h.settings.ConsoleCount = 2;
     h.settings.ConsoleType[0] = 1;
     h.settings.ConsoleType[1] = 0;
@@ -317,9 +320,9 @@ TEST(PositionHandler, FixClosesTheReadingEpoch) {
     EXPECT_EQ(h.readings.AmplitudeCount[3], 7);
 
     // Paused, during a dialog, or with an invalid fix, the banks stay.
-    h.logging.LoggingState = LoggingStandBy;
+    h.logging.LoggingState = LoggingMode::StandBy;
     h.Send(Llk("100002.00", 1002.0, 2000.0));
-    h.logging.LoggingState = LoggingRecording;
+    h.logging.LoggingState = LoggingMode::Recording;
     h.screenUpdates = false;
     h.Send(Llk("100003.00", 1003.0, 2000.0));
     h.screenUpdates = true;
@@ -332,7 +335,7 @@ TEST(PositionHandler, FixClosesTheReadingEpoch) {
 
 // A file holds at most 28,800 positions: the 28,800th stops the recording.
 TEST(PositionHandler, PositionLimitStopsRecording) {
-    Handler h(1, LoggingRecording);
+    Handler h(1, LoggingMode::Recording);
     ResetGpsPositionsOnLoggingStart(h.state);
     h.state.GpsPositionCount = 28797;
     EXPECT_FALSE(h.Send(London).PositionLimitReached);
@@ -341,7 +344,7 @@ TEST(PositionHandler, PositionLimitStopsRecording) {
     const GpsDataOutcome last = h.Send(Gga("5130.0100", 'N', "00007.2000", 'W', 2, 9, 1.2, "173525"));
     EXPECT_TRUE(last.PositionLimitReached);
     EXPECT_EQ(h.state.GpsPositionCount, 28800);
-    EXPECT_EQ(h.logging.LoggingState.load(), LoggingMonitoring);
+    EXPECT_EQ(h.logging.LoggingState.load(), LoggingMode::Monitoring);
     EXPECT_DOUBLE_EQ(h.state.TotalDistance, 0.0);  // the last step is not added
     EXPECT_EQ(h.Shown(h.layout.PositionCount), "28800");
 }

@@ -167,7 +167,7 @@ TEST(ProfileFlags, DialogsAndLoggingStartAndStopResetThem) {
     EXPECT_EQ(p.BarBaseline, 0);  // the grids follow the new scale
 
     // New Station OK: new curves only.
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     setAll();
     h.dialogs.Stations.push_back({true, 12.0});
     h.session.RunCode(CodeNewStation);

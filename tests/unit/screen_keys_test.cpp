@@ -19,7 +19,7 @@ constexpr uint32_t Plus = 0xBB, PadPlus = 0x6B, Minus = 0xBD, PadMinus = 0x6D;
 TEST(ScreenKeys, ReviewZoomAndFitByKeysAlone) {
     SessionHarness h;
     std::vector<int>& codes = h.map.Navigated;
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     // Outside the review + - and Home mean nothing; the arrows move the map.
     for (uint32_t key : {Plus, Minus, Home, Left, Up, Right, Down}) h.Key(key);
     EXPECT_EQ(codes, (std::vector<int>{121, 123, 122, 124}));
@@ -34,7 +34,7 @@ TEST(ScreenKeys, ReviewZoomAndFitByKeysAlone) {
 }
 
 TEST(ScreenKeys, NavigationWaitsForAFileAndThePause) {
-    for (int32_t state : {0, 1}) {
+    for (LoggingMode state : {LoggingMode::Monitoring, LoggingMode::Recording}) {
         SessionHarness h;
         h.settings.PauseKey = 3;  // P only: the arrows must not pause either
         h.StartIn(state);
@@ -49,7 +49,7 @@ TEST(ScreenKeys, NavigationWaitsForAFileAndThePause) {
 // the choice is kept in its own file and read at the next start.
 TEST(ScreenKeys, SunlightSwitchesInEveryStateAndIsKept) {
     for (int32_t pauseKey : {0, 3}) {
-        for (int32_t state : {0, -1, 1}) {
+        for (LoggingMode state : {LoggingMode::Monitoring, LoggingMode::StandBy, LoggingMode::Recording}) {
             SessionHarness h;
             h.settings.PauseKey = pauseKey;
             h.services.LookSettingsPath = "C:\\TESSELDS.INI";
@@ -67,7 +67,7 @@ TEST(ScreenKeys, SunlightSwitchesInEveryStateAndIsKept) {
     SessionHarness h;
     h.services.LookSettingsPath = "C:\\TESSELDS.INI";
     h.files.Files["C:\\TESSELDS.INI"] = "# written by hand\nsunlight = 1\nColour=blue\n";
-    h.StartIn(0);
+    h.StartIn(LoggingMode::Monitoring);
     EXPECT_TRUE(h.controls.Sunlight);
 }
 
@@ -120,7 +120,7 @@ TEST(ScaleFit, FitsTheLastMinuteAndSavesOnce) {
     SessionHarness h;
     h.settings.ConsoleCount = 1;
     h.settings.ConsoleSensorCount[0] = 2;
-    h.StartIn(-1);
+    h.StartIn(LoggingMode::StandBy);
     struct NoDisplay : ReadingDisplay {} display;
     for (int i = 0; i < 60; ++i) {
         std::snprintf(h.session.Recording.Consoles.ConsoleSentence[0], ConsoleSentenceSize, "$PBAR,%d.0,%d.0\r\n", 100 + i,
@@ -140,7 +140,7 @@ TEST(ScaleFit, FitsTheLastMinuteAndSavesOnce) {
 
 TEST(ScaleFit, NothingToFitIsSaid) {
     SessionHarness h;
-    h.StartIn(0);
+    h.StartIn(LoggingMode::Monitoring);
     h.Key('V');
     ASSERT_EQ(h.prompts.History.size(), 1u);
     EXPECT_EQ(h.prompts.History[0].Text, "No readings in the last minute to fit the scale to.");

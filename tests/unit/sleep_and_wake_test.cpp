@@ -17,7 +17,7 @@ TEST(KeepAwake, HeldWhileTheLoggingScreenIsOpen) {
         SessionHarness h;
         RecordingKeepAwake awake;
         h.services.Awake = &awake;
-        h.StartIn(0);
+        h.StartIn(LoggingMode::Monitoring);
         EXPECT_EQ(awake.Calls, (std::vector<bool>{true}));
         h.session.StopLogging();
         EXPECT_EQ(awake.Calls, (std::vector<bool>{true, false}));
@@ -27,7 +27,7 @@ TEST(KeepAwake, HeldWhileTheLoggingScreenIsOpen) {
         SessionHarness h;
         RecordingKeepAwake awake;
         h.services.Awake = &awake;
-        h.StartIn(-1);
+        h.StartIn(LoggingMode::StandBy);
         h.prompts.Answers.push_back(false);
         h.session.StopLogging();
         EXPECT_TRUE(awake.Held);
@@ -60,7 +60,7 @@ int RecordsFrom(const std::string& data, size_t from, const std::string& start, 
 
 TEST(SleepAndWake, RecordingGoesOnThroughASleep) {
     SessionHarness h;
-    h.StartIn(1);
+    h.StartIn(LoggingMode::Recording);
     h.clock.CurrentTime = LocalTime{2026, 12, 4, 10, 32, 5, 0};
     const int flushes = h.files.Flushes;
     h.session.OnSuspend();
@@ -87,7 +87,7 @@ TEST(SleepAndWake, RecordingGoesOnThroughASleep) {
     EXPECT_EQ(h.session.Recording.Consoles.ConsoleReopenAsked[3].load(), 0);  // not configured, not open
     EXPECT_EQ(h.session.Recording.Gps.GpsReopenAsked.load(), 1);
     EXPECT_EQ(h.controls.SleepNote, "Slept 10:32:05-10:47:12: ports reopened, breaks recorded");
-    EXPECT_EQ(h.session.Recording.Logging.LoggingState.load(), LoggingRecording);
+    EXPECT_EQ(h.session.Recording.Logging.LoggingState.load(), LoggingMode::Recording);
     EXPECT_TRUE(h.prompts.History.empty());  // no box over a recording
 
     // The second resume message of the same wake, and the watch's next
@@ -107,7 +107,7 @@ TEST(SleepAndWake, RecordingGoesOnThroughASleep) {
 // break they recorded already is not recorded twice.
 TEST(SleepAndWake, ABreakRecordedAlreadyIsNotRecordedAgain) {
     SessionHarness h;
-    h.StartIn(1);
+    h.StartIn(LoggingMode::Recording);
     h.session.OnSuspend();
     const size_t before = h.Data().size();
     h.clock.CurrentTick += 20000;
@@ -122,13 +122,13 @@ TEST(SleepAndWake, ABreakRecordedAlreadyIsNotRecordedAgain) {
 
 TEST(SleepAndWake, WithoutRecordingOnlyThePortsAreOpenedAgain) {
     struct Case {
-        int32_t state;
+        LoggingMode state;
         bool suspendSeen;
         const char* note;
     } const cases[] = {
-        {-1, true, "Slept 10:32:05-10:32:50: ports reopened"},
-        {0, true, "Slept 10:32:05-10:32:50: ports reopened"},
-        {-1, false, "Woke at 10:32:50: ports reopened"},
+        {LoggingMode::StandBy, true, "Slept 10:32:05-10:32:50: ports reopened"},
+        {LoggingMode::Monitoring, true, "Slept 10:32:05-10:32:50: ports reopened"},
+        {LoggingMode::StandBy, false, "Woke at 10:32:50: ports reopened"},
     };
     for (const Case& c : cases) {
         SessionHarness h;

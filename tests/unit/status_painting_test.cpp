@@ -93,9 +93,10 @@ TEST(StatusPaintingTest, TextsFollowStateAndSettings) {
         void (*change)(StatusInputs&);
         std::vector<std::string> present, absent;
     } cases[] = {
-        {"stand by", [](StatusInputs& in) { in.LoggingState = -1; }, {"Stand By", "File: 250101_001.MGR"},
+        {"stand by", [](StatusInputs& in) { in.LoggingState = LoggingMode::StandBy; },
+         {"Stand By", "File: 250101_001.MGR"},
          {"File:        "}},
-        {"logging", [](StatusInputs& in) { in.LoggingState = 1; }, {"Logging"}, {"Monitoring"}},
+        {"logging", [](StatusInputs& in) { in.LoggingState = LoggingMode::Recording; }, {"Logging"}, {"Monitoring"}},
         {"US feet", [](StatusInputs& in) { in.DisplayUnits = 2; }, {"Map Size:   40 US-ft"}, {}},
         {"profile view", [](StatusInputs& in) { in.MapVisible = 0; }, {}, {"Map Size:   40 m"}},
         {"HDOP", [](StatusInputs& in) { in.NmeaMode = 1; }, {"HDOP:"}, {"PDOP:"}},
@@ -195,7 +196,7 @@ TEST(StatusPaintingTest, AWiderFaceKeepsEveryTextInsideItsBox) {
         for (const ShownGpsTexts& gps : {ShownGpsTexts(), display == 0 ? geodetic : grid}) {
             SCOPED_TRACE(display);
             StatusInputs in = Inputs();
-            in.LoggingState = -1;
+            in.LoggingState = LoggingMode::StandBy;
             in.CoordinateDisplay = display;
             in.GpsTexts = gps;
             in.TotalStations = 9999999;

@@ -136,9 +136,9 @@ struct SwathMap {
         map.Reset();
         map.PrepareDrawing();
         map.SetReferencePosition(0.0, 0.0);
-        map.Draw(1, 0.0, 0.0, 0.0);
+        map.Draw(LoggingMode::Recording, 0.0, 0.0, 0.0);
     }
-    void Walk(int32_t state, double east, double north) { map.Draw(state, north, east, 1.0); }
+    void Walk(LoggingMode state, double east, double north) { map.Draw(state, north, east, 1.0); }
     std::string Bytes() { return fs.Files.begin()->second; }
     const RecordingCanvas& Overlay(int32_t c, int32_t r) { return tiles.Find(c, r)->Overlay; }
 };
@@ -164,12 +164,12 @@ TEST(SwathSegments, FirstSecondAndLaterFixesNothingWhilePaused) {
     std::string files[2];
     for (bool pane : {true, false}) {
         SwathMap m(pane, TwoConsoleArray);
-        m.Walk(1, 1, 0);   // group 0
-        m.Walk(1, 2, 0);   // groups 1..4
-        m.Walk(1, 3, 0);   // groups 2 and 4
-        m.Walk(-1, 4, 0);  // paused: nothing
+        m.Walk(LoggingMode::Recording, 1, 0);   // group 0
+        m.Walk(LoggingMode::Recording, 2, 0);   // groups 1..4
+        m.Walk(LoggingMode::Recording, 3, 0);   // groups 2 and 4
+        m.Walk(LoggingMode::StandBy, 4, 0);  // paused: nothing
         m.map.ResetSwath();
-        m.Walk(1, 5, 0);   // a new segment
+        m.Walk(LoggingMode::Recording, 5, 0);   // a new segment
         files[pane ? 0 : 1] = m.Bytes();
     }
     EXPECT_EQ(files[1], files[0]) << "without a laid-out pane the same records are written";
@@ -210,7 +210,7 @@ TEST(SwathSegments, PreviousAndCurrentEdgeWalkingEastAndDiagonally) {
     };
     for (const auto& w : walks) {
         SwathMap m(true, w.array);
-        for (const auto& p : w.points) m.Walk(1, p[0], p[1]);
+        for (const auto& p : w.points) m.Walk(LoggingMode::Recording, p[0], p[1]);
         const std::string expected = "{0         0.000          \n" + SegmentValues("abcd", w.previous) +
                                      SegmentValues("efgh", w.current) + SegmentValues("ijkl", w.previous) +
                                      SegmentValues("mnop", w.current) + SegmentValues("efgh", w.next) +
@@ -241,7 +241,7 @@ TEST(SwathPositions, MarksPerPositionSize) {
         m.settings.ConsoleCount = c.consoles;
         for (int32_t& type : m.settings.ConsoleType) type = c.type;
         m.sensors = BuildSensorTables(m.settings);
-        for (int north = 1; north <= 4; ++north) m.Walk(1, 5, north);
+        for (int north = 1; north <= 4; ++north) m.Walk(LoggingMode::Recording, 5, north);
         const auto lines = CallsStarting(m.Overlay(1001, 1000), "line");
         const auto dots = CallsStarting(m.Overlay(1001, 1000), "ellipse");
         const std::string name = std::to_string(c.size) + "/" + std::to_string(c.consoles);
@@ -352,13 +352,13 @@ TEST(SwathColour, LiveStepGathersEveryEpochSinceTheLastEdge) {
         std::copy(classes.begin(), classes.end(), m.readings->AmplitudeQueue[0][0]);
     };
     epoch({});
-    m.Walk(1, 5, 1);  // the segment opens
+    m.Walk(LoggingMode::Recording, 5, 1);  // the segment opens
     epoch({20});
-    m.Walk(1, 5, 2);  // a 10-pixel step of class 20
+    m.Walk(LoggingMode::Recording, 5, 2);  // a 10-pixel step of class 20
     epoch({30});
-    m.map.Draw(1, 2.0, 5.0, 0.0);  // standing still: no edge
+    m.map.Draw(LoggingMode::Recording, 2.0, 5.0, 0.0);  // standing still: no edge
     epoch({40});
-    m.Walk(1, 5, 3);  // classes 30 and 40, five lines each
+    m.Walk(LoggingMode::Recording, 5, 3);  // classes 30 and 40, five lines each
     // Classes 20 (0, 255, 16), 30 (240, 255, 0) and 40 (255, 64, 0).
     EXPECT_EQ(CallsStarting(m.Overlay(1001, 1000), "pen "),
               (std::vector<std::string>{"pen 10ff00 1", "pen 00fff0 1", "pen 0040ff 1"}));
@@ -376,13 +376,13 @@ TEST(SwathColour, LiveStepGathersEveryEpochSinceTheLastEdge) {
     SwathMap full;
     full.settings.MapDisplayType = 1;
     full.sensors.SensorCount = 1;
-    full.Walk(1, 5, 1);
+    full.Walk(LoggingMode::Recording, 5, 1);
     full.epochs.ClosedEpochHasReadings = 1;
     full.epochs.ClosedEpochLastIndex[0] = 299;
     std::fill_n(full.readings->AmplitudeQueue[0][0], 300, 10);
-    full.map.Draw(1, 1.0, 5.0, 0.0);
+    full.map.Draw(LoggingMode::Recording, 1.0, 5.0, 0.0);
     std::fill_n(full.readings->AmplitudeQueue[0][0], 300, 20);
-    full.Walk(1, 5, 2);
+    full.Walk(LoggingMode::Recording, 5, 2);
     const test::TileStrokes drawn = test::OverlayStrokes(full.tiles);
     EXPECT_EQ(test::CountStrokes(drawn, 10), 6);
     EXPECT_EQ(test::CountStrokes(drawn, 20), 4);
@@ -402,10 +402,10 @@ TEST(SwathColour, StripsAndEdgesKeepOnePixelOnACoarseMap) {
         m.map.Reset();
         m.map.PrepareDrawing();
         m.map.SetReferencePosition(0.0, 0.0);
-        m.map.Draw(1, 0.0, 0.0, 0.0);
+        m.map.Draw(LoggingMode::Recording, 0.0, 0.0, 0.0);
         m.epochs.ClosedEpochHasReadings = 1;
         for (int k = 0; k < 4; ++k) m.readings->AmplitudeQueue[k][0][0] = 10 * k;
-        for (int north = 1; north <= 4; ++north) m.Walk(1, 5000, 7500 + north);
+        for (int north = 1; north <= 4; ++north) m.Walk(LoggingMode::Recording, 5000, 7500 + north);
         std::vector<std::string> lines;
         for (const auto& [key, tile] : m.tiles.Tiles) {
             for (const std::string& call : CallsStarting(tile.Overlay, "line")) lines.push_back(call);

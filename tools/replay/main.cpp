@@ -404,7 +404,7 @@ int Run(const std::string& scenarioPath, const std::string& outputPath) {
         std::istringstream words(e.Command);
         std::string verb, arg;
         words >> verb;
-        const int32_t state = recording.Logging.LoggingState;
+        const LoggingMode state = recording.Logging.LoggingState;
         if (verb == "end") break;
         if (verb == "start") {
             if (!session.StartLogging()) warn(e.Ms, "the logging screen did not open");
@@ -418,12 +418,12 @@ int Run(const std::string& scenarioPath, const std::string& outputPath) {
         if (verb == "file") {
             if (!gpsIo.Hooks.FileEnabled)
                 warn(e.Ms, "'file' ignored: no valid GPS position yet");
-            else if (state != LoggingMonitoring)
+            else if (state != LoggingMode::Monitoring)
                 warn(e.Ms, "'file' ignored: a file is open");
             else
                 session.OnCommand(LogInput::Command, CommandButtonFirstId);
         } else if (verb == "go" || verb == "pause") {
-            if ((verb == "go") != (state == LoggingStandBy)) warn(e.Ms, "'" + verb + "' ignored in this state");
+            if ((verb == "go") != (state == LoggingMode::StandBy)) warn(e.Ms, "'" + verb + "' ignored in this state");
             else session.OnCommand(LogInput::Command, CommandButtonFirstId);
         } else if (verb == "newline") {
             ScriptedLoggingDialogs::NewLineAnswer answer;
@@ -451,7 +451,7 @@ int Run(const std::string& scenarioPath, const std::string& outputPath) {
             session.OnCommand(LogInput::Command, 503);
         } else if (verb == "exit") {
             words >> arg;
-            if (state != LoggingMonitoring) prompts.Answers.push_back(arg != "no");
+            if (state != LoggingMode::Monitoring) prompts.Answers.push_back(arg != "no");
             session.OnCommand(LogInput::Command, CommandButtonFirstId + 2);
         } else if (verb == "mapsize") {
             int32_t size = 0;
