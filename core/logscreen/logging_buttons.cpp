@@ -241,21 +241,11 @@ void LoggingSession::PressExit() {
         return;
     }
     Services.Background.DeleteCopies();
-    LeaveReview();
+    Commands.LeaveReview();
     Buttons.ShowFirst();
     controls.ShowMainButtons(true);
     Services.ScreenMode = 0;
     controls.RepaintMainWindow();
-}
-
-void LoggingSession::LeaveReview() {
-    if (!MapReviewActive) return;
-    auto& controls = Services.Controls;
-    MapReviewActive = false;
-    Services.Map.ExitReview();
-    controls.ShowNavigation(NavExitReview, false);
-    controls.ShowNavigation(NavEnterReview, true);
-    Buttons.EnableStandBySet(true);
 }
 
 void LoggingSession::PressMenu() {

@@ -1,12 +1,18 @@
 // The logging screen's command codes 101..129: the pop-up menu items, their
 // letter keys and the navigation buttons. One row per code says what the
 // code needs (GPS, the map pane) and which handler runs it; a code that
-// needs what is missing is refused with its "INFORMATION" text.
+// needs what is missing is refused with its "INFORMATION" text. The
+// session holds the screen updates back around a code and starts the line
+// New Line asks for.
+#include "core/logscreen/logging_commands.h"
+
+#include <algorithm>
 #include <string>
 
 #include "core/existing/background_files.h"
-#include "core/logscreen/logging_session.h"
+#include "core/logscreen/profile_painting.h"
 #include "core/logscreen/status_painting.h"
+#include "core/settings/logging_dialogs.h"
 
 namespace tesselog {
 
@@ -22,39 +28,67 @@ enum class CodeNeeds {
 
 }  // namespace
 
-void LoggingSession::RunCode(int code) {
+LoggingCommands::LoggingCommands(Settings& settings, LoggingServices& services, RecordingState& recording,
+                                 LogButtons& buttons, LoggingWatch& watch)
+    : Config(settings),
+      Services(services),
+      Logging(recording.Logging),
+      Readings(recording.Readings),
+      GpsState(recording.GpsState),
+      GpsLayout(recording.GpsLayout),
+      Profiles(recording.Profiles),
+      Field(recording.Field),
+      Writer(recording.Writer),
+      MapOverflowState(recording.MapOverflowState),
+      MapVisible(recording.MapVisible),
+      Buttons(buttons),
+      Watch(watch) {}
+
+int LoggingCommands::ConsoleCount() const { return std::clamp(Config.ConsoleCount, 0, MaxConsoles); }
+
+void LoggingCommands::Save() {
+    if (Services.SaveSettings) Services.SaveSettings();
+}
+
+void LoggingCommands::Information(const char* text) {
+    Services.Messages.ShowMessage(text, CaptionInformation, PromptIcon::None);
+}
+
+bool LoggingCommands::Navigate(int code) {
+    if (code < CodeNavFirst || code >= CodeEnterReview) return false;
+    if (Logging.LoggingState != LoggingMode::Monitoring && MapVisible) Services.Map.Navigate(code);
+    return true;
+}
+
+// New Line's row has no handler: the dialog is chosen here, and the line's
+// start (its records, the counters) is the session's.
+CodeAsk LoggingCommands::Run(int code) {
     struct CodeRow {
         int Code;
         CodeNeeds Needs;
-        void (LoggingSession::*Run)();
+        void (LoggingCommands::*Run)();
     };
     static const CodeRow table[] = {
-        {CodeNewLine, CodeNeeds::Nothing, &LoggingSession::RunNewLine},
-        {CodeNewStation, CodeNeeds::Nothing, &LoggingSession::RunNewStation},
-        {CodeComment, CodeNeeds::Nothing, &LoggingSession::RunComment},
-        {CodeReadingsScale, CodeNeeds::Nothing, &LoggingSession::RunReadingsScale},
-        {CodeSpeedScale, CodeNeeds::Gps, &LoggingSession::RunSpeedScale},
-        {CodeProfileOptions, CodeNeeds::Nothing, &LoggingSession::RunProfileOptions},
-        {CodeHideMenu, CodeNeeds::Nothing, &LoggingSession::RunHideMenu},
-        {CodeToggleView, CodeNeeds::Gps, &LoggingSession::RunToggleView},
-        {CodeMapSize, CodeNeeds::Gps, &LoggingSession::RunMapSize},
-        {CodeMapDisplayOptions, CodeNeeds::GpsAndMap, &LoggingSession::RunMapDisplayOptions},
-        {CodeGpsMask, CodeNeeds::Gps, &LoggingSession::RunGpsMask},
-        {CodeAudio, CodeNeeds::Nothing, &LoggingSession::RunAudio},
-        {CodeCoordinatesUnits, CodeNeeds::Nothing, &LoggingSession::RunCoordinatesUnits},
-        {CodeFieldWarnings, CodeNeeds::Nothing, &LoggingSession::RunFieldWarnings},
-        {CodeEnterBackground, CodeNeeds::Map, &LoggingSession::RunEnterBackground},
-        {CodeRemoveBackground, CodeNeeds::Nothing, &LoggingSession::RunRemoveBackground},
-        {CodeEnterReview, CodeNeeds::Nothing, &LoggingSession::RunEnterReview},
-        {CodeExitReview, CodeNeeds::Nothing, &LoggingSession::RunExitReview},
+        {CodeNewLine, CodeNeeds::Nothing, nullptr},
+        {CodeNewStation, CodeNeeds::Nothing, &LoggingCommands::RunNewStation},
+        {CodeComment, CodeNeeds::Nothing, &LoggingCommands::RunComment},
+        {CodeReadingsScale, CodeNeeds::Nothing, &LoggingCommands::RunReadingsScale},
+        {CodeSpeedScale, CodeNeeds::Gps, &LoggingCommands::RunSpeedScale},
+        {CodeProfileOptions, CodeNeeds::Nothing, &LoggingCommands::RunProfileOptions},
+        {CodeHideMenu, CodeNeeds::Nothing, &LoggingCommands::RunHideMenu},
+        {CodeToggleView, CodeNeeds::Gps, &LoggingCommands::RunToggleView},
+        {CodeMapSize, CodeNeeds::Gps, &LoggingCommands::RunMapSize},
+        {CodeMapDisplayOptions, CodeNeeds::GpsAndMap, &LoggingCommands::RunMapDisplayOptions},
+        {CodeGpsMask, CodeNeeds::Gps, &LoggingCommands::RunGpsMask},
+        {CodeAudio, CodeNeeds::Nothing, &LoggingCommands::RunAudio},
+        {CodeCoordinatesUnits, CodeNeeds::Nothing, &LoggingCommands::RunCoordinatesUnits},
+        {CodeFieldWarnings, CodeNeeds::Nothing, &LoggingCommands::RunFieldWarnings},
+        {CodeEnterBackground, CodeNeeds::Map, &LoggingCommands::RunEnterBackground},
+        {CodeRemoveBackground, CodeNeeds::Nothing, &LoggingCommands::RunRemoveBackground},
+        {CodeEnterReview, CodeNeeds::Nothing, &LoggingCommands::RunEnterReview},
+        {CodeExitReview, CodeNeeds::Nothing, &LoggingCommands::RunExitReview},
     };
 
-    // The direction, zoom and fit-all buttons act on the map at once.
-    if (code >= CodeNavFirst && code < CodeEnterReview) {
-        if (Logging.LoggingState != LoggingMode::Monitoring && MapVisible) Services.Map.Navigate(code);
-        return;
-    }
-    const ScreenUpdatesHold hold = HoldScreenUpdates();
     for (const CodeRow& row : table) {
         if (row.Code != code) continue;
         const bool gpsMissing = (row.Needs == CodeNeeds::Gps || row.Needs == CodeNeeds::GpsAndMap) && !GpsEnabled();
@@ -63,19 +97,16 @@ void LoggingSession::RunCode(int code) {
             Information(GpsOnlyOptionText);
         else if (mapMissing)
             Information(MapOnlyOptionText);
+        else if (!row.Run)
+            return ChooseNewLine() ? CodeAsk::NewLine : CodeAsk::Nothing;
         else
             (this->*row.Run)();
         break;
     }
-    EndCode();
+    return CodeAsk::Nothing;
 }
 
-void LoggingSession::EndCode() {
-    Services.Controls.RefreshProfiles();
-    Services.Controls.FocusScreen();
-}
-
-void LoggingSession::ClampGridInterval() {
+void LoggingCommands::ClampGridInterval() {
     if (Config.GridLinesInterval < 0.5) {
         Config.GridLinesInterval = 0.5;
         Information(GridIntervalText);
@@ -84,20 +115,14 @@ void LoggingSession::ClampGridInterval() {
 
 // ---------------------------------------------------------------- line, station, comment
 
-void LoggingSession::RunNewLine() {
+bool LoggingCommands::ChooseNewLine() {
     SurveyLineChoice line;
-    if (ConsoleCount() < 1 || !Services.Dialogs.NewLine(Config, line)) return;
+    if (ConsoleCount() < 1 || !Services.Dialogs.NewLine(Config, line)) return false;
     StoreSurveyLine(line, Config);
-    Save();
-    WriteLineStart();
-    Counters.LinesStarted += 1;
-    ResetLineCounters();
-    Readings.StationStarted = 0;
-    Services.Controls.RepaintScreen();
-    Services.Controls.ShowPleaseWait();
+    return true;
 }
 
-void LoggingSession::RunNewStation() {
+void LoggingCommands::RunNewStation() {
     double station = Config.CurrentStation;
     if (!Services.Dialogs.NewStation(Config, station)) return;
     Config.CurrentStation = station;
@@ -109,7 +134,7 @@ void LoggingSession::RunNewStation() {
     Services.Controls.RepaintScreen();
 }
 
-void LoggingSession::RunComment() {
+void LoggingCommands::RunComment() {
     std::string text;
     if (Services.Dialogs.Comment(text)) Writer.WriteEventRecord(text.substr(0, EventTextColumns), TypeComment);
 }
@@ -120,7 +145,7 @@ void LoggingSession::RunComment() {
 // the next position re-anchored after a new scale, the grid built again, the
 // tiles refreshed, the background tracks drawn into the bases and the track
 // replayed into the overlays.
-void LoggingSession::RebuildMap(const MapRebuild& what) {
+void LoggingCommands::RebuildMap(const MapRebuild& what) {
     auto& controls = Services.Controls;
     auto& map = Services.Map;
     controls.ClearMapPane();
@@ -135,7 +160,7 @@ void LoggingSession::RebuildMap(const MapRebuild& what) {
 
 // ---------------------------------------------------------------- scales and options
 
-void LoggingSession::RunReadingsScale() {
+void LoggingCommands::RunReadingsScale() {
     auto& controls = Services.Controls;
     const bool colourScale = Config.MapDisplayType >= 1 && GpsEnabled();
     if (colourScale) controls.ShowColourScale(true);
@@ -152,7 +177,7 @@ void LoggingSession::RunReadingsScale() {
     ApplyReadingsScale(accepted, DisplayOptionsChanged);
 }
 
-void LoggingSession::ApplyReadingsScale(bool newGrids, int32_t changed) {
+void LoggingCommands::ApplyReadingsScale(bool newGrids, int32_t changed) {
     if (newGrids) {
         // New grids; every curve starts afresh and every bar pane is cleared
         // before its next bars.
@@ -172,7 +197,7 @@ void LoggingSession::ApplyReadingsScale(bool newGrids, int32_t changed) {
 }
 
 // The speed bar's pixels per unit follow the new scale.
-void LoggingSession::RunSpeedScale() {
+void LoggingCommands::RunSpeedScale() {
     DisplayOptionsChanged = 0;
     SpeedScaleChoice choice;
     if (!Services.Dialogs.SpeedScale(Config, choice)) return;
@@ -182,7 +207,7 @@ void LoggingSession::RunSpeedScale() {
     Services.Controls.RepaintScreen();
 }
 
-void LoggingSession::RunProfileOptions() {
+void LoggingCommands::RunProfileOptions() {
     DisplayOptionsChanged = 0;
     ProfileOptionsChoice choice;
     if (!Services.Dialogs.ProfileOptions(Config, choice)) return;
@@ -191,14 +216,14 @@ void LoggingSession::RunProfileOptions() {
     Services.Controls.RepaintScreen();
 }
 
-void LoggingSession::RunGpsMask() {
+void LoggingCommands::RunGpsMask() {
     GpsMaskChoice mask;
     if (!Services.Dialogs.GpsMask(Config, mask)) return;
     StoreGpsMask(mask, Config);
     Save();
 }
 
-void LoggingSession::RunAudio() {
+void LoggingCommands::RunAudio() {
     AudioChoice choice;
     if (!Services.Dialogs.Audio(Config, choice)) return;
     StoreAudioOptions(choice, Config);
@@ -207,7 +232,7 @@ void LoggingSession::RunAudio() {
 
 // The position fields are placed for the coordinate kind shown (a northing
 // box leaves room for the zone), so they are laid out again.
-void LoggingSession::RunCoordinatesUnits() {
+void LoggingCommands::RunCoordinatesUnits() {
     int32_t display = Config.CoordinateDisplay;
     if (!Services.Dialogs.CoordinatesUnits(Config, display)) return;
     Config.CoordinateDisplay = display;
@@ -218,7 +243,7 @@ void LoggingSession::RunCoordinatesUnits() {
 
 // The thresholds go to their own file, once, and take effect at once: a
 // warning switched off is cleared from the screen.
-void LoggingSession::RunFieldWarnings() {
+void LoggingCommands::RunFieldWarnings() {
     QcSettings qc = Field.Thresholds();
     if (!Services.Dialogs.FieldWarnings(qc)) return;
     Field.Apply(Config, Services.Files, qc);
@@ -227,7 +252,7 @@ void LoggingSession::RunFieldWarnings() {
 
 // ---------------------------------------------------------------- views
 
-void LoggingSession::RunHideMenu() {
+void LoggingCommands::RunHideMenu() {
     Services.Controls.RepaintScreen();
     if (GpsEnabled()) {
         Services.Controls.ClearMapPane();
@@ -235,7 +260,7 @@ void LoggingSession::RunHideMenu() {
     }
 }
 
-void LoggingSession::RunToggleView() {
+void LoggingCommands::RunToggleView() {
     auto& controls = Services.Controls;
     MapVisible = !MapVisible;
     controls.LayoutPass();
@@ -246,22 +271,11 @@ void LoggingSession::RunToggleView() {
         controls.EnableNavigation(MapReviewActive ? NavAll : (NavDirections | NavEnterReview), true);
 }
 
-void LoggingSession::OnDisplayScaleChanged() {
-    if (Services.ScreenMode != 1) return;  // the next start lays the screen out
-    Services.Controls.LayoutPass();
-    Services.Controls.RepaintScreen();
-    if (!MapVisible) return;
-    MapRebuild everything;
-    everything.NewScale = everything.Grid = everything.Background = everything.Replay = everything.Profiles = true;
-    everything.Refresh = TileRefreshMode::Both;
-    RebuildMap(everything);
-}
-
 // Map size: the dialog gives back its three values. A map that no longer
 // holds the track is refused with the old size, grid interval and cursor
 // band kept; an accepted one ends an overflow. The settings are saved once,
 // as the screen then stands, and the code ends with the information beep.
-void LoggingSession::RunMapSize() {
+void LoggingCommands::RunMapSize() {
     auto& controls = Services.Controls;
     DisplayOptionsChanged = 0;
     MapSizeChoice choice;
@@ -298,7 +312,7 @@ void LoggingSession::RunMapSize() {
 // A map of `size` must hold the whole track at its scale: then it is taken
 // (MapSize and scale) and an overflow ends; else the size stays, with the
 // "Map Size too small" warning.
-bool LoggingSession::TakeMapSize(int32_t size) {
+bool LoggingCommands::TakeMapSize(int32_t size) {
     auto& map = Services.Map;
     const int32_t old = Config.MapSize;
     Config.MapSize = size;
@@ -319,7 +333,7 @@ bool LoggingSession::TakeMapSize(int32_t size) {
 // checks it: a map that does not hold the track keeps the old size and
 // nothing else of the choice is lost. The settings are saved once, as the
 // screen then stands.
-void LoggingSession::RunMapDisplayOptions() {
+void LoggingCommands::RunMapDisplayOptions() {
     auto& controls = Services.Controls;
     const Settings before = Config;
     DisplayOptionsChanged = 0;
@@ -352,7 +366,7 @@ void LoggingSession::RunMapDisplayOptions() {
 
 // ---------------------------------------------------------------- background files
 
-void LoggingSession::RunEnterBackground() {
+void LoggingCommands::RunEnterBackground() {
     if (GpsEnabled() && !GpsState.FirstFixSeen)
         Information(NoGpsPositionText);
     else if (Services.Background.Count() >= MaxBackgroundFiles)
@@ -361,7 +375,7 @@ void LoggingSession::RunEnterBackground() {
         Services.Background.Load();
 }
 
-void LoggingSession::RunRemoveBackground() {
+void LoggingCommands::RunRemoveBackground() {
     if (Services.Background.Count() == 0) {
         Information(NoBackgroundText);
         return;
@@ -375,7 +389,7 @@ void LoggingSession::RunRemoveBackground() {
 
 // ---------------------------------------------------------------- review
 
-void LoggingSession::RunEnterReview() {
+void LoggingCommands::RunEnterReview() {
     auto& controls = Services.Controls;
     if (Logging.LoggingState == LoggingMode::Monitoring || !MapVisible || MapReviewActive) return;
     MapReviewActive = true;
@@ -387,7 +401,7 @@ void LoggingSession::RunEnterReview() {
     controls.ShowNavigation(NavEnterReview, false);
 }
 
-void LoggingSession::RunExitReview() {
+void LoggingCommands::RunExitReview() {
     auto& controls = Services.Controls;
     auto& map = Services.Map;
     if (!MapReviewActive) return;
@@ -403,6 +417,16 @@ void LoggingSession::RunExitReview() {
     controls.ShowNavigation(NavZooms, false);
     controls.ShowNavigation(NavExitReview, false);
     controls.ShowNavigation(NavEnterReview, true);
+}
+
+void LoggingCommands::LeaveReview() {
+    if (!MapReviewActive) return;
+    auto& controls = Services.Controls;
+    MapReviewActive = false;
+    Services.Map.ExitReview();
+    controls.ShowNavigation(NavExitReview, false);
+    controls.ShowNavigation(NavEnterReview, true);
+    Buttons.EnableStandBySet(true);
 }
 
 }  // namespace tesselog

@@ -16,7 +16,7 @@ bool LoggingSession::RunScreenKey(ScreenKey key) {
         return true;
     }
     switch (key) {
-    case ScreenKey::Review: RunCode(MapReviewActive ? CodeExitReview : CodeEnterReview); return true;
+    case ScreenKey::Review: RunCode(Commands.ReviewActive() ? CodeExitReview : CodeEnterReview); return true;
     case ScreenKey::FitScale: RunFitScale(); return true;
     default: return false;
     }
@@ -36,7 +36,7 @@ void LoggingSession::RunSunlight() {
     MapRebuild again;
     again.Grid = again.Background = again.Replay = true;
     again.Refresh = TileRefreshMode::Both;
-    RebuildMap(again);
+    Commands.RebuildMap(again);
 }
 
 // The 2nd and 98th percentile of the last minute's readings, rounded out,
@@ -54,8 +54,41 @@ void LoggingSession::RunFitScale() {
     const ScreenUpdatesHold hold = HoldScreenUpdates();
     StoreReadingsScale({fit->Min, fit->Max}, Config);
     Save();
-    ApplyReadingsScale(true, DisplayChangedReadingsScale);
+    Commands.ApplyReadingsScale(true, DisplayChangedReadingsScale);
     Services.Controls.RefreshProfiles();
+}
+
+// The command codes: navigation at once, every other code with the screen
+// updates held, then the profiles refreshed and the screen focused.
+void LoggingSession::RunCode(int code) {
+    if (Commands.Navigate(code)) return;
+    const ScreenUpdatesHold hold = HoldScreenUpdates();
+    if (Commands.Run(code) == CodeAsk::NewLine) StartNewLine();
+    Services.Controls.RefreshProfiles();
+    Services.Controls.FocusScreen();
+}
+
+// New Line accepted: the settings saved, the line's records written, the
+// line's counters started afresh at the first station.
+void LoggingSession::StartNewLine() {
+    Save();
+    WriteLineStart();
+    Counters.LinesStarted += 1;
+    ResetLineCounters();
+    Readings.StationStarted = 0;
+    Services.Controls.RepaintScreen();
+    Services.Controls.ShowPleaseWait();
+}
+
+void LoggingSession::OnDisplayScaleChanged() {
+    if (Services.ScreenMode != 1) return;  // the next start lays the screen out
+    Services.Controls.LayoutPass();
+    Services.Controls.RepaintScreen();
+    if (!MapVisible) return;
+    MapRebuild everything;
+    everything.NewScale = everything.Grid = everything.Background = everything.Replay = everything.Profiles = true;
+    everything.Refresh = TileRefreshMode::Both;
+    Commands.RebuildMap(everything);
 }
 
 }  // namespace tesselog

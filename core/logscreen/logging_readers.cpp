@@ -20,7 +20,7 @@ bool LoggingSession::StopOnWriteFailure() {
     if (!path) return false;
     auto& controls = Services.Controls;
     ResetAllCounters();
-    LeaveReview();
+    Commands.LeaveReview();
     controls.PauseHint(-1);
     Buttons.HidePause();
     Buttons.ShowFirst();
@@ -64,7 +64,7 @@ StatusInputs LoggingSession::StatusSnapshot() const {
 
 GpsDataOutcome LoggingSession::OnGpsData(Canvas& canvas, GpsScreenHooks& screen) {
     GpsPositionContext context{Config,   Mode,     Gps,           Logging,           Readings,
-                               GpsState, Zone,     ScreenUpdatesEnabled, MapReviewActive, GpsLayout,
+                               GpsState, Zone,     ScreenUpdatesEnabled, Commands.ReviewActive(), GpsLayout,
                                canvas,   Services.Sound, Services.Map,  screen};
     const int32_t countBefore = GpsState.GpsPositionCount;
     const GpsDataOutcome outcome = tesselog::OnGpsData(context);

@@ -59,6 +59,7 @@ LoggingSession::LoggingSession(Settings& settings, LoggingServices& services, Re
       Watch(WatchParts{settings, services.Time, services.Sound, services.Messages, services.Controls, services.Disk,
                        services.Power, recording.Consoles, recording.Logging, recording.GpsState, recording.File,
                        recording.Writer, recording.Profiles, recording.Field}),
+      Commands(settings, services, recording, Buttons, Watch),
       PortSet(settings, services.Ports, services.Messages, services.Time, recording.Consoles, recording.Gps),
       Sleep(SleepParts{recording.File, recording.Writer, recording.Consoles, recording.Gps, recording.Logging,
                        settings, services.Time, services.Controls}) {}
@@ -90,7 +91,7 @@ void LoggingSession::ResetForStart() {
     MapVisible = GpsEnabled();
     if (!GpsEnabled()) Config.MapDisplayType = 0;
     Services.Map.Reset();
-    MapReviewActive = false;
+    Commands.ForgetReview();
     MapOverflowState = MapOverflow::Inside;  // the reset deleted the track the overflow was about
     ResetGpsPositionsOnLoggingStart(GpsState);
 
@@ -247,7 +248,7 @@ void LoggingSession::WarnMapOverflow() {
 void LoggingSession::HandleKey(uint32_t key) {
     const LoggingMode state = Logging.LoggingState;
     // The sunlight key acts in every state and is never the pause.
-    const ScreenKey screenKey = ScreenKeyOf(key, MapReviewActive);
+    const ScreenKey screenKey = ScreenKeyOf(key, Commands.ReviewActive());
     if (screenKey == ScreenKey::Sunlight) {
         RunSunlight();
         return;

@@ -9,13 +9,13 @@
 // Logging states (LoggingMode): Monitoring (no file), Stand By (file open
 // and paused), Recording ("Logging"); Monitoring -> Stand By by "&File",
 // Stand By -> Recording by "&Go", Recording -> Stand By by the pause, Stand By
-// or Monitoring -> closed screen by "E&xit". The buttons, the watch and the
-// ports are parts of their own (log_buttons.h, logging_watch.h,
-// logging_port_set.h) that the session makes and drives.
+// or Monitoring -> closed screen by "E&xit". The buttons, the watch, the
+// ports and the command table are parts of their own (log_buttons.h,
+// logging_watch.h, logging_port_set.h, logging_commands.h) that the session
+// makes and drives.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,8 +29,10 @@
 #include "core/gps/position_handler.h"
 #include "core/logscreen/field_warnings_view.h"
 #include "core/logscreen/log_buttons.h"
+#include "core/logscreen/logging_commands.h"
 #include "core/logscreen/logging_port_set.h"
 #include "core/logscreen/logging_screen_io.h"
+#include "core/logscreen/logging_services.h"
 #include "core/logscreen/logging_watch.h"
 #include "core/logscreen/profile_painting.h"
 #include "core/logscreen/recording_state.h"
@@ -40,58 +42,21 @@
 #include "core/logscreen/sleep_recovery.h"
 #include "core/logscreen/status_painting.h"
 #include "core/map/map_geometry.h"
-#include "core/platform/clock.h"
-#include "core/platform/file_dialogs.h"
-#include "core/platform/file_system.h"
-#include "core/platform/keep_awake.h"
-#include "core/platform/prompts.h"
-#include "core/platform/sound.h"
 #include "core/settings/sensor_tables.h"
 #include "core/settings/settings.h"
 
 namespace tesselog {
 
-// Texts of the logging commands.
+// Texts of the buttons, the overflow and the exit.
 constexpr char ForeignFileText[] = "File not from Tesselog program";
-constexpr char GpsOnlyOptionText[] = "Option avaiable only when GPS is enabled";
-constexpr char MapOnlyOptionText[] = "Option avaiable only when map is visible";
 constexpr char GoRefusedText[] = "Cannot start logging.\r\nPlease increase the map size\r\nby 20-25%.";
 constexpr char OverflowPauseText[] = "Please select Map Size option\r\nand increase the map size\r\nby 20-25%.";
-constexpr char MapTooSmallText[] = "Map Size too small\r\nPlease select Map Size option\r\nand increase the map size";
-constexpr char GridIntervalText[] =
-    "Grid Interval must be >= 0.5 of map unit. Program assumed minimum value.";
-constexpr char NoGpsPositionText[] = "Valid GPS position must be received to use this option.";
-constexpr char BackgroundFullText[] = "Maximum 10 background files already loaded.";
-constexpr char NoBackgroundText[] = "No background files to remove";
 constexpr char ExitQuestionText[] = "Exit Logging?";
 constexpr char QuickLineCaption[] = "Quick Line";
 constexpr char NoRecentReadingsText[] = "No readings in the last minute to fit the scale to.";
 
 // The message that brought a command.
 enum class LogInput { Command, DeadChar, KeyDown };
-
-// Menu codes (menu id -> code).
-constexpr int CodeNewLine = 101;
-constexpr int CodeNewStation = 102;
-constexpr int CodeComment = 103;
-constexpr int CodeReadingsScale = 105;
-constexpr int CodeSpeedScale = 106;
-constexpr int CodeProfileOptions = 107;
-constexpr int CodeHideMenu = 108;
-constexpr int CodeToggleView = 109;
-constexpr int CodeMapSize = 110;
-constexpr int CodeMapDisplayOptions = 111;
-constexpr int CodeGpsMask = 112;
-constexpr int CodeAudio = 113;
-// Not among the menu codes of the first version: "Coordinates &Units" (menu
-// item 514) and the U key open Set Coordinates Display Units.
-constexpr int CodeCoordinatesUnits = 114;
-// "&Field Warnings" (menu item 517): the thresholds and switches of the
-// field warnings.
-constexpr int CodeFieldWarnings = 115;
-constexpr int CodeEnterBackground = 119;
-constexpr int CodeRemoveBackground = 120;
-// The navigation codes 121..129 are the map's (map_geometry.h).
 
 // The menu code of a menu item id (501..517), 0 for any other id.
 int MenuCodeOfId(int menuId);
@@ -117,39 +82,6 @@ public:
 
 private:
     bool& enabled_;
-};
-
-// Everything the session acts through. All references outlive the session.
-struct LoggingServices {
-    FileSystem& Files;
-    Clock& Time;
-    SoundPlayer& Sound;
-    Prompts& Messages;
-    FileDialogs& FileChooser;
-    LoggingScreenControls& Controls;
-    LoggingDialogs& Dialogs;
-    LoggingPorts& Ports;
-    LoggingMap& Map;
-    AppendValidation& Validation;
-    BackgroundFiles& Background;
-    int32_t& ScreenMode;                 // the shell's: 0 main window, 1 logging screen
-    std::function<void()> SaveSettings;  // writes the settings file; empty: nothing is saved
-    // Ends the program with exit code 0 when a file holds the most positions
-    // a file may (an appended one, or the recording's at the limit): the
-    // readers and the watch stopped, the file on the disk and closed, then a
-    // note that is not empty shown in a "STOP" box. Empty: the program goes
-    // on (the session has only closed an appended file).
-    std::function<void(const std::string& note)> EndProgram = {};
-    // The field warnings: the file of their thresholds (none: the defaults,
-    // nothing saved), the data file's disk and the computer's power (none:
-    // not known, those warnings stay idle).
-    std::string QcSettingsPath = {};
-    DiskSpace* Disk = nullptr;
-    PowerSource* Power = nullptr;
-    // Held while the logging screen is open; none: nothing is asked.
-    KeepAwake* Awake = nullptr;
-    // The file of how the screen looks (none: the defaults, nothing saved).
-    std::string LookSettingsPath = {};
 };
 
 class LoggingSession {
@@ -218,11 +150,11 @@ public:
     // background layer and the platform's ports and panes.
     RecordingState& Recording;
 
-    bool ReviewActive() const { return MapReviewActive; }
+    bool ReviewActive() const { return Commands.ReviewActive(); }
     // Off while a command holds the map drawing and the GPS epochs back.
     bool ScreenUpdatesOn() const { return ScreenUpdatesEnabled; }
     // The display parts the last display dialog changed (DisplayChanged*).
-    int32_t DisplayChanges() const { return DisplayOptionsChanged; }
+    int32_t DisplayChanges() const { return Commands.DisplayChanges(); }
     const HeaderContext& FileHeader() const { return Header; }
     int32_t LinesStarted() const { return Counters.LinesStarted; }
 
@@ -253,15 +185,15 @@ private:
 
     // The session's own state.
     LineCounters Counters;
-    bool MapReviewActive = false;
     // Switched by a ScreenUpdatesHold, and off for good at the position limit.
     bool ScreenUpdatesEnabled = true;
-    int32_t DisplayOptionsChanged = 0;
     HeaderContext Header;
     // The command buttons: the set shown and the keyboard's button.
     LogButtons Buttons;
     // Timer 1's watch, a failed write, the field warnings after the readers.
     LoggingWatch Watch;
+    // The command table (menu, letters, navigation) and the map's review.
+    LoggingCommands Commands;
     // The consoles' and the receiver's ports and readers.
     LoggingPortSet PortSet;
     // The computer's sleep and wake (WM_POWERBROADCAST).
@@ -286,7 +218,7 @@ private:
     void ResetLineCounters();
     void ResetAllCounters();
     void RunButton(LogButtonAction action);
-    void LeaveReview();
+    void StartNewLine();
     // The steps of StartLogging and StopLogging.
     void ResetForStart();
     void StartReaders();
@@ -300,47 +232,10 @@ private:
 
     ScreenUpdatesHold HoldScreenUpdates() { return ScreenUpdatesHold(ScreenUpdatesEnabled); }
 
-    // What a rebuild of the map redoes (RebuildMap); Refresh: the tiles
-    // refreshed, none when empty.
-    struct MapRebuild {
-        bool NewScale = false;
-        bool Grid = false;
-        std::optional<TileRefreshMode> Refresh;
-        bool Background = false;
-        bool Replay = false;
-        bool Profiles = false;
-    };
-    void RebuildMap(const MapRebuild& what);
-
-    // The command codes (logging_codes.cpp), one handler per code.
-    void EndCode();
-    void ClampGridInterval();
-    void RunNewLine();
-    void RunNewStation();
-    void RunComment();
-    void RunReadingsScale();
-    void RunSpeedScale();
-    void RunProfileOptions();
-    void RunHideMenu();
-    void RunToggleView();
-    void RunMapSize();
-    void RunMapDisplayOptions();
-    void RunGpsMask();
-    void RunAudio();
-    void RunCoordinatesUnits();
-    void RunFieldWarnings();
-    bool TakeMapSize(int32_t size);
-    void RunEnterBackground();
-    void RunRemoveBackground();
-    void RunEnterReview();
-    void RunExitReview();
     // The keys of screen_keys.h (logging_keys.cpp).
     bool RunScreenKey(ScreenKey key);
     void RunSunlight();
     void RunFitScale();
-    // A new readings scale is in the settings: grids, curves, colours and the
-    // map follow (the dialog's OK and the fit).
-    void ApplyReadingsScale(bool newGrids, int32_t changed);
 };
 
 }  // namespace tesselog
