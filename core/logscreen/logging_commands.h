@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/datafile/data_file.h"
 #include "core/datafile/data_file_writers.h"
 #include "core/logscreen/log_buttons.h"
 #include "core/logscreen/logging_services.h"
